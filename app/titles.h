@@ -1,0 +1,6 @@
+#pragma once
+
+// The program's title, on its windows and on the message boxes that name one.
+inline constexpr char kProgramTitle[] = "Orsavine";
+// The title of message boxes that name none.
+inline constexpr char kApplicationTitle[] = "Vestorins";

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// True when the file is present: it opens for reading, or it exists but access is denied.
+// A folder, a missing file or a bad name is not present.
+bool FileExists(const QString &path);
+
+// Where the c:\ and d:\ candidates point on this system, and the current directory.
+struct CandidateRoots
+{
+    QString home;       // stands for c:\ .
+    QString dataDir;    // stands for d:\ : the installed program's data directory.
+    QString currentDir; // the process's current directory.
+};
+
+// The ten places looked at for the book, in order. The third is the bare name, which the
+// platform resolves against the current directory.
+QStringList bookDatabaseCandidates(const CandidateRoots &roots);
+
+// The first candidate that `present` accepts, built as it was tried; empty when none is.
+QString chooseBookDatabase(const QStringList &candidates,
+                           const std::function<bool(const QString &)> &present);
+
+// The roots of this process: the home directory, the installed data directory, the current
+// directory.
+CandidateRoots systemCandidateRoots();

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "data/bodyquery.h"
+#include "data/bookdatabase.h"
+#include "data/criteria.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+// Opaque position in one snapshot of a record set; stale after a refresh.
+class RecordBookmark
+{
+public:
+    RecordBookmark() = default;
+    bool operator==(const RecordBookmark &) const = default;
+
+private:
+    friend class RecordSet;
+    RecordBookmark(int row, quint64 snapshot) : m_row(row), m_snapshot(snapshot) {}
+    int m_row = -1;
+    quint64 m_snapshot = 0;
+};
+
+// One ordered snapshot of rows (the table tblMain, or a query over it, in ascending ID) with a
+// current position. repositioned() is emitted synchronously after every move, find (also a
+// failed one), bookmark assignment and refresh (also an empty one).
+//
+// The current record's note can be edited; the edit is written to the file, in its own
+// committed transaction, before another record becomes current and when the set is destroyed.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kTableSource[] = "tblMain";
+
+    explicit RecordSet(BookDatabase &database, QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    BookDatabase &database() const { return m_database; }
+
+    // The record source is "tblMain" or the text of a query; it is read back exactly as set.
+    // A new source takes effect at the next refresh().
+    void setTableSource();
+    void setQuerySource(const BodyQuery &query);
+    QString recordSource() const { return m_sourceText; }
+
+    // Reopens the set from its source with the first record current. On a database error
+    // the previous rows stay, nothing is emitted, and false is returned with lastError().
+    bool refresh();
+    QString lastError() const { return m_lastError; }
+
+    // A field of the current record by name, without regard to case; a NULL field gives a
+    // null QVariant, and so does an unknown name or a position off the ends.
+    QVariant field(const QString &name) const;
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();     // past the last record: eof()
+    void movePrevious(); // before the first record: bof()
+
+    // After a find that found nothing noMatch() is true and the position is unchanged.
+    // Other moves leave noMatch() as it was.
+    void findFirst(const Criterion &criterion);
+    void findLast(const Criterion &criterion);
+    void findNext(const Criterion &criterion);
+    void findPrevious(const Criterion &criterion);
+    bool noMatch() const { return m_noMatch; }
+
+    bool eof() const;
+    bool bof() const;
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+
+    RecordBookmark bookmark() const;
+    // False, and no move, for a bookmark of another snapshot or off the ends.
+    bool setBookmark(const RecordBookmark &bookmark);
+
+    // Edits the note of the current record; written before the next move.
+    void setCurrentNote(const QString &note);
+    // Writes every edited note not yet written. False, with noteWriteFailed(), when one
+    // could not be written; it stays pending and is tried again at the next write.
+    bool flushNotes();
+
+signals:
+    void repositioned();
+    void noteWriteFailed(const QString &message);
+
+private:
+    struct Row
+    {
+        BookRow data;
+        mutable std::optional<QString> foldedBody;
+        mutable std::optional<QString> foldedNote;
+    };
+
+    bool matches(const Row &row, const Criterion &criterion) const;
+    void moveTo(int position);
+    void find(const Criterion &criterion, int start, int step);
+
+    BookDatabase &m_database;
+    QString m_sourceText = QString::fromLatin1(kTableSource);
+    std::optional<BodyQuery> m_query;
+    std::vector<Row> m_rows;
+    int m_position = -1; // -1 before the first record, size() after the last
+    bool m_noMatch = false;
+    quint64 m_snapshot = 0;
+    QString m_lastError;
+    QMap<qint64, QString> m_pendingNotes; // by rowid
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Owns an open sqlite3 connection.
+class SqliteConnection
+{
+public:
+    SqliteConnection() = default;
+    // flags as for sqlite3_open_v2; false with `error` on failure.
+    bool open(const QString &path, int flags, QString *error);
+    // Runs statements that return no rows.
+    bool exec(const QString &sql, QString *error);
+    sqlite3 *handle() const { return m_db.get(); }
+    QString errorMessage() const;
+
+private:
+    struct Closer
+    {
+        void operator()(sqlite3 *db) const;
+    };
+    std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+// Owns one prepared statement; values are bound as parameters, never spliced into the SQL.
+class SqliteStatement
+{
+public:
+    SqliteStatement(const SqliteConnection &connection, const QString &sql);
+    bool isValid() const { return m_stmt != nullptr; }
+    QString error() const { return m_error; }
+
+    // 1-based parameter index. A null QVariant binds NULL.
+    void bind(int index, const QVariant &value);
+    // True while a row is ready; check error() once it returns false.
+    bool step();
+    QVariant column(int index) const;
+    int columnCount() const;
+
+private:
+    struct Finalizer
+    {
+        void operator()(sqlite3_stmt *stmt) const;
+    };
+    const SqliteConnection &m_connection;
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
+    QString m_error;
+};

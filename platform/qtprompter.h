@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/prompter.h"
+
+class QWidget;
+
+class QtPrompter : public Prompter
+{
+public:
+    void message(Icon icon, const QString &text, const QString &title = QString()) override;
+    bool askYesNo(const QString &text, const QString &title = QString()) override;
+};

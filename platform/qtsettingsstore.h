@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/settingsstore.h"
+
+#include <QSettings>
+
+// The per-user INI file of organisation and application "Vestorin"
+// (~/.config/Vestorin/Vestorin.ini on Linux).
+class QtSettingsStore : public SettingsStore
+{
+public:
+    QtSettingsStore();
+
+    QString read(const QString &section, const QString &key,
+                 const QString &defaultValue) const override;
+    void write(const QString &section, const QString &key, const QString &value) override;
+    void flush() override;
+
+private:
+    mutable QSettings m_settings;
+};

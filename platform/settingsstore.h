@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Per-user text values under (section, key); keys match without regard to case.
+class SettingsStore
+{
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual QString read(const QString &section, const QString &key,
+                         const QString &defaultValue) const = 0;
+    virtual void write(const QString &section, const QString &key, const QString &value) = 0;
+    // Puts what was written on disk.
+    virtual void flush() = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cmath>
+
+// All geometry is kept in twips; 15 twips make one device-independent pixel (96 dpi).
+namespace twips {
+
+constexpr int perPixel = 15;
+
+inline int toPixels(double twips) { return static_cast<int>(std::lround(twips / perPixel)); }
+inline int fromPixels(int pixels) { return pixels * perPixel; }
+
+inline QRect toPixels(const QRect &r)
+{
+    return QRect(toPixels(r.x()), toPixels(r.y()), toPixels(r.width()), toPixels(r.height()));
+}
+inline QSize toPixels(const QSize &s) { return QSize(toPixels(s.width()), toPixels(s.height())); }
+inline QPoint toPixels(const QPoint &p) { return QPoint(toPixels(p.x()), toPixels(p.y())); }
+inline QRect fromPixels(const QRect &r)
+{
+    return QRect(fromPixels(r.x()), fromPixels(r.y()), fromPixels(r.width()),
+                 fromPixels(r.height()));
+}
+
+} // namespace twips

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// One record of a fixture book; a null QVariant writes NULL.
+struct FixtureSection
+{
+    QVariant id;
+    QVariant page;
+    QVariant roman;
+    QVariant body;
+    QVariant note;
+};
+
+// Writes a book file in the program's format (table tblMain) at `path`, with these records.
+// Fails the calling test through QFAIL-style output when the file cannot be written.
+bool writeFixtureBook(const QString &path, const QList<FixtureSection> &sections);
+
+// Sections 1 to count: numeral as roman, page 10 + 2 * ID, body "Body of section <ID>.",
+// empty note.
+QList<FixtureSection> plainSections(int count);
+
+// The note stored for `id` in the book at `path`, read straight from the file.
+QVariant storedNote(const QString &path, qint64 id);
