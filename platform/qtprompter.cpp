@@ -12,6 +12,12 @@ QString titleOrDefault(const QString &title)
     return title.isEmpty() ? QString(kApplicationTitle) : title;
 }
 
+// Message texts end their lines with CR LF; the box wants plain line feeds.
+QString displayed(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 QMessageBox::Icon toBoxIcon(Prompter::Icon icon)
 {
     switch (icon) {
@@ -31,14 +37,14 @@ QMessageBox::Icon toBoxIcon(Prompter::Icon icon)
 
 void QtPrompter::message(Icon icon, const QString &text, const QString &title)
 {
-    QMessageBox box(toBoxIcon(icon), titleOrDefault(title), text, QMessageBox::Ok,
+    QMessageBox box(toBoxIcon(icon), titleOrDefault(title), displayed(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
 bool QtPrompter::askYesNo(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, titleOrDefault(title), text,
+    QMessageBox box(QMessageBox::Question, titleOrDefault(title), displayed(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,0 +1,96 @@
+#include "ui/main/datacontrol.h"
+
+#include "data/recordset.h"
+#include "ui/main/textbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *arrowButton(const QString &name, const QString &glyph, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(glyph);
+    button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return button;
+}
+
+} // namespace
+
+DataControl::DataControl(const QString &caption, QWidget *parent)
+    : QFrame(parent), m_caption(new QLabel(caption, this))
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+
+    auto *first = arrowButton(QStringLiteral("first"), QStringLiteral("|◀"), this);
+    auto *previous = arrowButton(QStringLiteral("previous"), QStringLiteral("◀"), this);
+    auto *next = arrowButton(QStringLiteral("next"), QStringLiteral("▶"), this);
+    auto *last = arrowButton(QStringLiteral("last"), QStringLiteral("▶|"), this);
+    m_caption->setAlignment(Qt::AlignCenter);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    row->addWidget(first);
+    row->addWidget(previous);
+    row->addWidget(m_caption, 1);
+    row->addWidget(next);
+    row->addWidget(last);
+
+    // The buttons never leave the set before its first or after its last record.
+    connect(first, &QToolButton::clicked, this, [this] {
+        if (m_recordset)
+            m_recordset->moveFirst();
+    });
+    connect(previous, &QToolButton::clicked, this, [this] {
+        if (m_recordset && m_recordset->absolutePosition() > 0)
+            m_recordset->movePrevious();
+    });
+    connect(next, &QToolButton::clicked, this, [this] {
+        if (m_recordset && !m_recordset->eof()
+            && m_recordset->absolutePosition() < m_recordset->recordCount() - 1)
+            m_recordset->moveNext();
+    });
+    connect(last, &QToolButton::clicked, this, [this] {
+        if (m_recordset)
+            m_recordset->moveLast();
+    });
+}
+
+DataControl::~DataControl() = default;
+
+void DataControl::setDatabase(BookDatabase &database)
+{
+    m_recordset = std::make_unique<RecordSet>(database);
+    connect(m_recordset.get(), &RecordSet::repositioned, this, [this] {
+        showBoundNote();
+        emit reposition();
+    });
+}
+
+void DataControl::bindNote(TextBox *box)
+{
+    m_noteBox = box;
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fillingNoteBox && m_recordset)
+            m_recordset->setCurrentNote(m_noteBox->text());
+    });
+}
+
+void DataControl::showBoundNote()
+{
+    if (!m_noteBox || m_recordset->eof() || m_recordset->bof())
+        return;
+    const QString note = m_recordset->field(QStringLiteral("note")).toString();
+    if (note == m_noteBox->text())
+        return;
+    m_fillingNoteBox = true;
+    m_noteBox->setText(note);
+    m_fillingNoteBox = false;
+}

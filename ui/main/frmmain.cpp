@@ -1,0 +1,547 @@
+#include "ui/main/frmmain.h"
+
+#include "app/appstate.h"
+#include "app/settingcolor.h"
+#include "app/settings.h"
+#include "app/titles.h"
+#include "data/bookdatabase.h"
+#include "data/recordset.h"
+#include "platform/busycursor.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/main/datacontrol.h"
+#include "ui/main/formcontrols.h"
+#include "ui/main/frmabout.h"
+#include "ui/main/notebar.h"
+#include "ui/main/pagecomposition.h"
+#include "ui/main/shortcutfilter.h"
+#include "ui/main/textbox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+const QString kBookFileName = QStringLiteral("Vestorin.mdb");
+
+// Inside the bottom frames, in twips.
+const QRect kTxtFind(120, 270, 3270, 315);
+const QRect kCmdFindFirst(120, 660, 795, 330); // the others follow every 825 twips
+const QRect kDatMain(120, 240, 3150, 375);
+const QRect kHsbMain(120, 690, 3150, 255);
+const QRect kCmdQuery0(90, 255, 930, 345);
+const QRect kCmdQuery1(90, 645, 930, 345);
+const QRect kCmbGoto(90, 255, 990, 315);
+const QRect kCmdGoTo(90, 645, 990, 345);
+const QSize kCmdLocate(1380, 330);
+
+constexpr int kFontSizes[] = {10, 14, 17, 24, 30};
+
+QString title() { return QString::fromLatin1(kProgramTitle); }
+
+QString menuCaption(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    QFont small = box->font();
+    small.setPointSize(8);
+    box->setFont(small);
+    return box;
+}
+
+} // namespace
+
+frmMain::frmMain(AppState &state, Prompter &prompter, SettingsStore &settings,
+                 CandidateRoots roots, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings),
+      m_roots(std::move(roots)), m_layout(initialMainLayout())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(title());
+    buildControls();
+    connectControls();
+    applyLayout();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    famPage = new QFrame(client);
+    famPage->setObjectName(QStringLiteral("famPage"));
+    txtMain = new TextBox(famPage);
+    txtMain->setObjectName(QStringLiteral("txtMain"));
+    txtMain->setReadOnly(true);
+    txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    cmdBar = new QPushButton(QStringLiteral("Enter note here"), famPage);
+    cmdBar->setObjectName(QStringLiteral("cmdBar"));
+    cmdBar->setFocusPolicy(Qt::NoFocus);
+    cmdBar->setMouseTracking(true);
+    cmdBar->installEventFilter(this);
+    txtNote = new TextBox(famPage);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
+    txtNote->installEventFilter(this);
+    txtNote->viewport()->setMouseTracking(true);
+    txtNote->viewport()->installEventFilter(this);
+
+    famTextToLookFor = frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"),
+                             client);
+    txtFind = new QLineEdit(famTextToLookFor);
+    placeControl(txtFind, QStringLiteral("txtFind"), kTxtFind);
+    const char *findCaptions[] = {"&Next", "&Previous", "&First", "&Last"};
+    for (int i = 0; i < 4; ++i) {
+        cmdFind[i] = new QPushButton(QString::fromLatin1(findCaptions[i]), famTextToLookFor);
+        placeControl(cmdFind[i], arrayName(QStringLiteral("cmdFind"), i),
+                     kCmdFindFirst.translated(825 * i, 0));
+    }
+
+    famMove = frame(QStringLiteral("famMove"), QStringLiteral("Moving between pages"), client);
+    datMain = new DataControl(QStringLiteral("Click here to move around"), famMove);
+    placeControl(datMain, QStringLiteral("datMain"), kDatMain);
+    hsbMain = new QScrollBar(Qt::Horizontal, famMove);
+    placeControl(hsbMain, QStringLiteral("hsbMain"), kHsbMain);
+    hsbMain->setRange(1, kSectionCount);
+    hsbMain->setSingleStep(1);
+    hsbMain->setPageStep(5);
+    hsbMain->setTracking(false);
+
+    cmdLocate = new QPushButton(QStringLiteral("LOCATE"), client);
+    placeControl(cmdLocate, QStringLiteral("cmdLocate"), QRect(QPoint(0, 0), kCmdLocate));
+    cmdLocate->setFocusPolicy(Qt::NoFocus);
+    cmdLocate->hide();
+
+    famQuery = frame(QStringLiteral("famQuery"), QStringLiteral("Query"), client);
+    cmdQuery[0] = new QPushButton(QStringLiteral("&Query"), famQuery);
+    placeControl(cmdQuery[0], arrayName(QStringLiteral("cmdQuery"), 0), kCmdQuery0);
+    cmdQuery[1] = new QPushButton(QStringLiteral("&UnQuery"), famQuery);
+    placeControl(cmdQuery[1], arrayName(QStringLiteral("cmdQuery"), 1), kCmdQuery1);
+
+    famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
+    cmbGoto = new QComboBox(famGoTo);
+    placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
+    cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
+    placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
+
+    m_menu = buildMainMenu(menuBar());
+    auto *filter = new ShortcutFilter(m_menu.shortcuts(), this);
+    for (QWidget *box : {static_cast<QWidget *>(txtMain), static_cast<QWidget *>(txtNote),
+                         static_cast<QWidget *>(txtFind)})
+        box->installEventFilter(filter);
+}
+
+void frmMain::connectControls()
+{
+    connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
+    datMain->bindNote(txtNote);
+    connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
+    connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
+    connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGotoClick);
+
+    auto route = [this](const auto &actions, void (frmMain::*handler)(int)) {
+        for (int i = 0; i < static_cast<int>(actions.size()); ++i)
+            if (actions[i])
+                connect(actions[i], &QAction::triggered, this, [this, handler, i] {
+                    (this->*handler)(i);
+                });
+    };
+    route(m_menu.mnuFile, &frmMain::mnuFileClick);
+    route(m_menu.mnuView, &frmMain::mnuViewClick);
+    route(m_menu.mnuPara, &frmMain::mnuParaClick);
+    route(m_menu.mnuFont, &frmMain::mnuFontClick);
+    route(m_menu.mnuBookMark, &frmMain::mnuBookMarkClick);
+    route(m_menu.mnuHelp, &frmMain::mnuHelpClick);
+}
+
+bool frmMain::Load()
+{
+    InitFixedTables(m_state);
+    if (!LocateBookDatabase())
+        return false;
+
+    for (int n = 1; n <= kSectionCount; ++n)
+        cmbGoto->addItem(m_state.SectionNumerals[n]);
+    m_state.displaySettings.NoteHeight = 700;
+    m_menu.mnuView[2]->setChecked(m_state.displaySettings.ViewNote);
+    RebuildBookmarkMenu();
+    hsbMain->setRange(1, kSectionCount);
+    const int perPage = m_state.displaySettings.ParagraphsPerPage;
+    if (perPage >= 1 && perPage <= 10)
+        m_menu.mnuPara[perPage]->setChecked(true);
+    sizeToScreen();
+    applyDisplaySettingsToBoxes();
+    return true;
+}
+
+bool frmMain::LocateBookDatabase()
+{
+    m_databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
+    if (m_databaseName.isEmpty() || !FileExists(m_databaseName)) {
+        m_prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
+                                + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
+                                                 "directory as this program."),
+                            title());
+        return false;
+    }
+    QString problem;
+    m_database = BookDatabase::open(m_databaseName, &problem);
+    if (!m_database) {
+        m_prompter.critical(QStringLiteral("The book file %1 cannot be used: %2.")
+                                .arg(QDir::toNativeSeparators(m_databaseName), problem),
+                            title());
+        return false;
+    }
+    datMain->setDatabase(*m_database);
+    connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
+            [this](const QString &message) { m_prompter.critical(message, title()); });
+    return true;
+}
+
+void frmMain::openBook()
+{
+    RecordSet &set = datMain->recordset();
+    if (!set.refresh())
+        m_prompter.critical(QStringLiteral("The book file %1 cannot be read: %2.")
+                                .arg(QDir::toNativeSeparators(m_databaseName), set.lastError()),
+                            title());
+}
+
+void frmMain::sizeToScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = screen->geometry().size();
+    resize(screenSize.width() * 9 / 10, height());
+    move(screenSize.width() / 20, y());
+    move(x(), screenSize.height() / 20);
+    resize(width(), screenSize.height() * 9 / 10);
+}
+
+void frmMain::applyDisplaySettingsToBoxes()
+{
+    const DisplaySettings &settings = m_state.displaySettings;
+    for (TextBox *box : {txtMain, txtNote}) {
+        QFont font = box->font();
+        font.setBold(settings.FontBold != 0);
+        font.setPointSize(settings.FontSize);
+        font.setFamily(settings.FontName);
+        font.setItalic(settings.FontItalic != 0);
+        box->setFont(font);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, colorFromSetting(settings.ForeColor));
+        palette.setColor(QPalette::Base, colorFromSetting(settings.BackColor));
+        box->setPalette(palette);
+    }
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    applyDisplaySettingsToBoxes();
+    ShowPage();
+}
+
+void frmMain::ShowPage()
+{
+    if (m_state.PageBusy)
+        return;
+    {
+        BusyCursor busy;
+        txtMain->clear();
+        m_state.PageBusy = true;
+        const ComposedPage page =
+            composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
+        txtMain->setText(page.text);
+        SetPageCaption(page.firstPage, page.lastPage);
+        m_state.PageBusy = false;
+    }
+    const QString findText = txtFind->text();
+    const int start = findTextSelectionStart(txtMain->text(), findText);
+    if (start > 0) {
+        txtMain->setFocus();
+        txtMain->select(start, static_cast<int>(findText.size()));
+    }
+}
+
+void frmMain::SetPageCaption(const QVariant &firstPage, const QString &lastPage)
+{
+    setWindowTitle(pageCaption(datMain->recordset().field(QStringLiteral("roman")), firstPage,
+                               lastPage, m_state.QueryActive));
+}
+
+void frmMain::datMainReposition()
+{
+    RecordSet &set = datMain->recordset();
+    if (set.findFailed())
+        m_prompter.information(m_state.GotoPending
+                                   ? QStringLiteral("Sorry, either that page is a blank page in "
+                                                    "the book or does not exist. Try again by "
+                                                    "pressing (F5).")
+                                   : QStringLiteral("No more text found with your attributes."),
+                               title());
+    if (set.eof() && set.bof()) {
+        // An empty book has nothing to fall back to.
+        if (set.recordSource() == QLatin1String(RecordSet::kTableSource)) {
+            txtMain->clear();
+            setWindowTitle(title());
+            return;
+        }
+        m_prompter.information(QStringLiteral("There were no paragraphs with the text you chose. "
+                                              "Try other text, or less text."),
+                               title());
+        set.setTableSource();
+        set.refresh();
+        return;
+    }
+    if (m_state.PageBusy)
+        return;
+    ShowPage();
+    m_state.Repositioning = true;
+    if (!set.eof()) {
+        bool isNumber = false;
+        const qint64 id = set.field(QStringLiteral("ID")).toLongLong(&isNumber);
+        if (isNumber && id >= 1 && id <= cmbGoto->count())
+            cmbGoto->setCurrentIndex(static_cast<int>(id - 1));
+    }
+    m_state.Repositioning = false;
+}
+
+void frmMain::RebuildBookmarkMenu()
+{
+    for (int index = 3; index <= 11; ++index) {
+        m_menu.mnuBookMark[index]->setText(QString());
+        m_menu.mnuBookMark[index]->setVisible(false);
+    }
+    for (int slot = 0; slot < kBookmarkSlots; ++slot) {
+        const Bookmark &mark = m_state.bookmarkTable[slot];
+        if (mark.description.isEmpty())
+            continue;
+        QAction *item = m_menu.mnuBookMark[slot + 3];
+        item->setText(menuCaption(mark.section + QLatin1Char(' ') + mark.description));
+        item->setVisible(true);
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        resizeHandler();
+    else if (watched == cmdBar && event->type() == QEvent::MouseMove)
+        cmdBarMouseMove(static_cast<QMouseEvent *>(event));
+    else if (watched == cmdBar && event->type() == QEvent::MouseButtonRelease)
+        cmdBarMouseUp(static_cast<QMouseEvent *>(event));
+    else if ((watched == txtNote->viewport() && event->type() == QEvent::MouseMove)
+             || (watched == txtNote && event->type() == QEvent::FocusOut))
+        guardEmptyNote();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::resizeHandler()
+{
+    if (isMinimized())
+        return;
+    const int minimum = twips::toPixels(1000);
+    if (width() < minimum || height() < minimum) {
+        resize(qMax(width(), minimum), qMax(height(), minimum));
+        return;
+    }
+    LayoutMainWindow();
+}
+
+void frmMain::LayoutMainWindow()
+{
+    if (isMinimized())
+        return;
+    const DisplaySettings &settings = m_state.displaySettings;
+    m_layout = computeMainLayout(m_layout, {twips::fromPixels(centralWidget()->rect()),
+                                            settings.NoteHeight, settings.ViewNote});
+    applyLayout();
+}
+
+void frmMain::applyLayout()
+{
+    famTextToLookFor->setGeometry(twips::toPixels(m_layout.famTextToLookFor));
+    famMove->setGeometry(twips::toPixels(m_layout.famMove));
+    famQuery->setGeometry(twips::toPixels(m_layout.famQuery));
+    famGoTo->setGeometry(twips::toPixels(m_layout.famGoTo));
+    famPage->setGeometry(twips::toPixels(m_layout.famPage));
+    txtMain->setGeometry(twips::toPixels(m_layout.txtMain));
+    cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
+    txtNote->setGeometry(twips::toPixels(m_layout.txtNote));
+}
+
+void frmMain::cmdBarMouseMove(QMouseEvent *event)
+{
+    cmdBar->setCursor(Qt::SizeVerCursor);
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    txtMain->lower();
+    txtNote->lower();
+    cmdBar->raise();
+    m_layout.cmdBar.moveTop(m_layout.cmdBar.top() + twips::fromPixels(qRound(event->position().y())));
+    cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
+    m_state.displaySettings.NoteHeight = static_cast<qint16>(noteHeightWhileDragging(
+        m_layout.famPage.height(), m_layout.txtMain.top(), m_layout.cmdBar.top()));
+    cmdBar->setCursor(Qt::SizeVerCursor);
+}
+
+void frmMain::cmdBarMouseUp(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        DisplaySettings &settings = m_state.displaySettings;
+        settings.NoteHeight = static_cast<qint16>(
+            noteHeightOnRelease(settings.NoteHeight, m_layout.famPage.height()));
+        cmdBar->setCursor(Qt::ArrowCursor);
+        resizeHandler();
+    }
+    txtNote->setFocus();
+}
+
+void frmMain::guardEmptyNote()
+{
+    if (txtNote->text().isEmpty())
+        txtNote->setText(QStringLiteral(" "));
+}
+
+void frmMain::toggleNoteWindow()
+{
+    DisplaySettings &settings = m_state.displaySettings;
+    settings.ViewNote = !settings.ViewNote;
+    m_menu.mnuView[2]->setChecked(settings.ViewNote);
+    resizeHandler();
+}
+
+void frmMain::hsbMainScroll(int value)
+{
+    if (!cmdLocate->isVisible())
+        cmdLocate->show();
+    const double left = m_layout.famMove.left()
+                        + kCmdLocate.width() * (1.15 * value / hsbMain->maximum());
+    const int top = m_layout.famMove.top() + kHsbMain.top() - kCmdLocate.height() + 20;
+    cmdLocate->move(twips::toPixels(left), twips::toPixels(top));
+    cmdLocate->raise();
+    cmdLocate->setText(QStringLiteral("Section ") + m_state.SectionNumerals[value].trimmed());
+}
+
+void frmMain::hsbMainChange(int value)
+{
+    cmdLocate->hide();
+    RecordSet &set = datMain->recordset();
+    if (set.recordSource() != QLatin1String(RecordSet::kTableSource)) {
+        m_prompter.information(QStringLiteral("Please press the UnQuery button to return all "
+                                              "the paragraphs back before using this tool."),
+                               title());
+        return;
+    }
+    set.findFirst(IdEquals{value});
+}
+
+void frmMain::cmbGotoClick(int index)
+{
+    if (m_state.Repositioning)
+        return;
+    if (m_state.QueryActive) {
+        m_prompter.exclamation(QStringLiteral("You can't use this tool in a query. Press the "
+                                              "UnQuery button if need be."),
+                               title());
+        return;
+    }
+    datMain->recordset().findFirst(IdEquals{index + 1});
+}
+
+void frmMain::mnuFileClick(int index)
+{
+    if (index == 4)
+        close();
+}
+
+void frmMain::mnuViewClick(int index)
+{
+    if (index == 2)
+        toggleNoteWindow();
+}
+
+void frmMain::mnuParaClick(int index)
+{
+    m_state.Repositioning = true;
+    for (int n = 1; n <= 10; ++n)
+        m_menu.mnuPara[n]->setChecked(false);
+    m_state.displaySettings.ParagraphsPerPage = static_cast<qint16>(index);
+    m_menu.mnuPara[index]->setChecked(true);
+    ApplyDisplaySettings();
+    m_state.Repositioning = false;
+}
+
+void frmMain::mnuFontClick(int index)
+{
+    for (QAction *item : m_menu.mnuFont)
+        item->setChecked(false);
+    m_state.displaySettings.FontSize = static_cast<qint16>(kFontSizes[index]);
+    m_menu.mnuFont[index]->setChecked(true);
+    ApplyDisplaySettings();
+}
+
+void frmMain::mnuBookMarkClick(int index)
+{
+    if (index < 3)
+        return;
+    datMain->recordset().findFirst(idEqualsText(m_state.bookmarkTable[index - 3].id));
+}
+
+void frmMain::mnuHelpClick(int index)
+{
+    if (index == 2) {
+        m_prompter.information(
+            QStringLiteral("Other Bahá'í study software you can get:\r\n\r\n"
+                           "- a concordance of the Writings, to find every use of a word\r\n"
+                           "- a prayer book with daily readings\r\n"
+                           "- a calendar of the Feasts and Holy Days with reminders\r\n"
+                           "- a memorisation aid for favourite passages\r\n\r\n"
+                           "Ask at your community's library or bookshop."),
+            title());
+    } else if (index == 4) {
+        if (!m_about)
+            m_about = new frmAbout(this);
+        m_about->show();
+        m_about->raise();
+        m_about->activateWindow();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        if (m_database && !datMain->recordset().flushNotes()
+            && !m_prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
+                                                   "anyway and lose it?")
+                                        .arg(title()),
+                                    title())) {
+            event->ignore();
+            return;
+        }
+        m_unloaded = true;
+        SaveSettings(m_settings, m_state);
+        QCoreApplication::processEvents();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,1 +1,106 @@
 #pragma once
+
+#include "data/booklocation.h"
+#include "ui/main/mainlayout.h"
+#include "ui/main/mainmenu.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class BookDatabase;
+class DataControl;
+class Prompter;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class SettingsStore;
+class TextBox;
+class frmAbout;
+struct AppState;
+
+// The main window: the page of the book, the note pane, the find, paging, query and go-to
+// controls, and the menu.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    frmMain(AppState &state, Prompter &prompter, SettingsStore &settings, CandidateRoots roots,
+            QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The window's Load. False when the book cannot be found or used: the reader has been told,
+    // and the program ends without writing settings.
+    bool Load();
+    // Opens the record set on tblMain; its first reposition shows the first page.
+    void openBook();
+
+    void ShowPage();
+    void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
+    void ApplyDisplaySettings();
+    void RebuildBookmarkMenu();
+    void LayoutMainWindow();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    bool LocateBookDatabase();
+    void sizeToScreen();
+    void applyDisplaySettingsToBoxes();
+    void resizeHandler();
+    void applyLayout();
+    void datMainReposition();
+
+    void hsbMainScroll(int value);
+    void hsbMainChange(int value);
+    void cmbGotoClick(int index);
+    void cmdBarMouseMove(QMouseEvent *event);
+    void cmdBarMouseUp(QMouseEvent *event);
+    void guardEmptyNote();
+    void toggleNoteWindow();
+
+    void mnuFileClick(int index);
+    void mnuViewClick(int index);
+    void mnuParaClick(int index);
+    void mnuFontClick(int index);
+    void mnuBookMarkClick(int index);
+    void mnuHelpClick(int index);
+
+    AppState &m_state;
+    Prompter &m_prompter;
+    SettingsStore &m_settings;
+    CandidateRoots m_roots;
+    QString m_databaseName;
+    std::unique_ptr<BookDatabase> m_database;
+    MainLayout m_layout;
+    bool m_unloaded = false;
+
+    QFrame *famPage = nullptr;
+    TextBox *txtMain = nullptr;
+    QPushButton *cmdBar = nullptr;
+    TextBox *txtNote = nullptr;
+    QGroupBox *famTextToLookFor = nullptr;
+    QLineEdit *txtFind = nullptr;
+    std::array<QPushButton *, 4> cmdFind{};
+    QGroupBox *famMove = nullptr;
+    DataControl *datMain = nullptr;
+    QScrollBar *hsbMain = nullptr;
+    QPushButton *cmdLocate = nullptr;
+    QGroupBox *famQuery = nullptr;
+    std::array<QPushButton *, 2> cmdQuery{};
+    QGroupBox *famGoTo = nullptr;
+    QComboBox *cmbGoto = nullptr;
+    QPushButton *cmdGoTo = nullptr;
+    MainMenu m_menu;
+    QPointer<frmAbout> m_about;
+};
