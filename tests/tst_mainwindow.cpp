@@ -1,1 +1,571 @@
-int main() { return 0; }
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "data/recordset.h"
+#include "fixturebook.h"
+#include "memorysettingsstore.h"
+#include "recordingprompter.h"
+#include "ui/main/datacontrol.h"
+#include "ui/main/frmmain.h"
+#include "ui/main/textbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kNoMoreText = QStringLiteral("No more text found with your attributes.");
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A main window over a fixture book in a temporary home folder, with recording seams.
+struct Harness
+{
+    QTemporaryDir dir;
+    AppState state;
+    RecordingPrompter prompter;
+    MemorySettingsStore store;
+    std::unique_ptr<frmMain> window;
+
+    QString bookPath() const { return dir.filePath("home/Vestorin/Vestorin.mdb"); }
+
+    bool writeBook(const QList<FixtureSection> &sections)
+    {
+        return QDir().mkpath(dir.filePath("home/Vestorin"))
+               && writeFixtureBook(bookPath(), sections);
+    }
+
+    // Starts the window as the start sequence does; false when its Load refuses.
+    bool start()
+    {
+        QDir().mkpath(dir.filePath("cwd"));
+        InitFixedTables(state);
+        LoadSettings(store, state);
+        window = std::make_unique<frmMain>(
+            state, prompter, store,
+            CandidateRoots{dir.filePath("home"), dir.filePath("data"), dir.filePath("cwd")});
+        if (!window->Load())
+            return false;
+        window->show();
+        window->openBook();
+        return true;
+    }
+
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qWarning("no control %s", qPrintable(name));
+        return found;
+    }
+    QAction *item(const QString &name) const { return control<QAction>(name); }
+    RecordSet &set() const { return control<DataControl>("datMain")->recordset(); }
+    int currentId() const { return set().field("ID").toInt(); }
+    QString page() const { return control<TextBox>("txtMain")->text(); }
+    void clickArrow(const char *name) const
+    {
+        QTest::mouseClick(control<DataControl>("datMain")->findChild<QToolButton *>(name),
+                          Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startShowsFirstPage();
+    void missingBookEndsWithoutSettings();
+    void unusableBookEndsWithoutTouchingIt_data();
+    void unusableBookEndsWithoutTouchingIt();
+    void arrowButtonsMoveOneSectionWithinTheBook();
+    void noteIsWrittenBackWhenLeavingTheSection();
+    void closingWritesNoteAndEverySetting();
+    void exitShortcutWorksInsideTheNoteBox();
+    void scrollBarMovesFromItsOwnPosition();
+    void sectionList();
+    void queryGuards();
+    void sectionsPerPage();
+    void sectionsPerPageShortcuts();
+    void fontSize();
+    void bookmarks();
+    void noteToggleKeepsTheBinding();
+    void noteBarDrag();
+    void emptyNoteGuard();
+    void minimumSize();
+    void nullFieldsCompose();
+};
+
+void tst_MainWindow::startShowsFirstPage()
+{
+    Harness h;
+    h.store.write("Settings", "ParagraphsPerPage", "4");
+    h.store.write("Settings", "NoteHeight", "1200");
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section I  pp.12-20"));
+    QVERIFY(h.page().startsWith("I. Body of section 1.\r\n\r\nII. Body of section 2."));
+    auto *list = h.control<QComboBox>("cmbGoto");
+    QCOMPARE(list->count(), 165);
+    QCOMPARE(list->itemText(0), QString("I       "));
+    QCOMPARE(list->itemText(87), QString("LXXXVIII"));
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(h.state.displaySettings.NoteHeight, qint16(700));
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(h.item(QString("mnuPara(%1)").arg(n))->isChecked(), n == 4);
+    QVERIFY(h.item("mnuView(2)")->isChecked());
+    QCOMPARE(h.control<TextBox>("txtNote")->height(), 700 / 15);
+    QVERIFY(h.prompter.messages.isEmpty());
+
+    const QSize screen = h.window->screen()->geometry().size();
+    QCOMPARE(h.window->width(), screen.width() * 9 / 10);
+    QCOMPARE(h.window->height(), screen.height() * 9 / 10);
+    QCOMPARE(h.window->x(), screen.width() / 20);
+}
+
+void tst_MainWindow::missingBookEndsWithoutSettings()
+{
+    Harness h;
+    QVERIFY(!h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    const auto &message = h.prompter.messages.first();
+    QCOMPARE(message.icon, Prompter::Icon::Critical);
+    QCOMPARE(message.title, QString("Orsavine"));
+    QCOMPARE(message.text, QString("Unable to find: Vestorin.mdb\r\n\r\nPlease make sure it is "
+                                   "in the same directory as this program."));
+    h.window.reset();
+    QVERIFY(h.store.writeOrder.isEmpty());
+}
+
+void tst_MainWindow::unusableBookEndsWithoutTouchingIt_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a database") << QByteArray("This is a letter, not a book.\n");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void tst_MainWindow::unusableBookEndsWithoutTouchingIt()
+{
+    QFETCH(QByteArray, content);
+    Harness h;
+    QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
+    QFile file(h.bookPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QByteArray before = fileHash(h.bookPath());
+
+    QVERIFY(!h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Critical);
+    QCOMPARE(h.prompter.messages.first().title, QString("Orsavine"));
+    QVERIFY(h.prompter.messages.first().text.contains(QDir::toNativeSeparators(h.bookPath())));
+    h.window.reset();
+    QVERIFY(h.store.writeOrder.isEmpty());
+    QCOMPARE(fileHash(h.bookPath()), before);
+}
+
+void tst_MainWindow::arrowButtonsMoveOneSectionWithinTheBook()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(4)));
+    QVERIFY(h.start());
+
+    h.clickArrow("next");
+    QCOMPARE(h.currentId(), 2);
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section II  pp.14-16"));
+    QVERIFY(h.page().startsWith("II. Body of section 2."));
+    QCOMPARE(h.control<QComboBox>("cmbGoto")->currentIndex(), 1);
+
+    h.clickArrow("last");
+    QCOMPARE(h.currentId(), 4);
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section IV  p.18"));
+    h.clickArrow("next");
+    QCOMPARE(h.currentId(), 4);
+    h.clickArrow("previous");
+    QCOMPARE(h.currentId(), 3);
+    h.clickArrow("first");
+    h.clickArrow("previous");
+    QCOMPARE(h.currentId(), 1);
+    QVERIFY(h.page().startsWith("I. "));
+    QVERIFY(h.prompter.messages.isEmpty());
+}
+
+void tst_MainWindow::noteIsWrittenBackWhenLeavingTheSection()
+{
+    Harness h;
+    QList<FixtureSection> sections = plainSections(3);
+    sections[1].note = "A note already there";
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *note = h.control<TextBox>("txtNote");
+    QCOMPARE(note->text(), QString());
+
+    note->setFocus();
+    QTest::keyClicks(note, "Ruhí's thought");
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("Ruhí's thought"));
+    QCOMPARE(note->text(), QString("A note already there"));
+    h.clickArrow("previous");
+    QCOMPARE(note->text(), QString("Ruhí's thought"));
+}
+
+void tst_MainWindow::closingWritesNoteAndEverySetting()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    h.clickArrow("next");
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "last words");
+    h.window->close();
+
+    QCOMPARE(storedNote(h.bookPath(), 2).toString(), QString("last words"));
+    QCOMPARE(h.store.writeOrder.size(), 50);
+    QCOMPARE(h.store.writeOrder.first(), QString("ForeColor"));
+    QVERIFY(h.store.writeOrder.contains("BookMarkID9"));
+    QCOMPARE(h.store.read("Settings", "NoteHeight", ""), QString("700"));
+}
+
+void tst_MainWindow::exitShortcutWorksInsideTheNoteBox()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "typed");
+    QTest::keyClick(note, Qt::Key_X, Qt::ControlModifier);
+
+    QVERIFY(!h.window->isVisible());
+    QCOMPARE(note->text(), QString("typed"));
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("typed"));
+    QCOMPARE(h.store.writeOrder.size(), 50);
+}
+
+void tst_MainWindow::scrollBarMovesFromItsOwnPosition()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    auto *bar = h.control<QScrollBar>("hsbMain");
+    QCOMPARE(bar->value(), 1);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(h.currentId(), 2);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(h.currentId(), 7);
+
+    // Another way of moving leaves the thumb where it was.
+    h.control<QComboBox>("cmbGoto")->setCurrentIndex(19);
+    emit h.control<QComboBox>("cmbGoto")->activated(19);
+    QCOMPARE(h.currentId(), 20);
+    QCOMPARE(bar->value(), 7);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(h.currentId(), 8);
+
+    // Dragging shows the locator without moving the page; letting go moves it.
+    auto *locator = h.control<QPushButton>("cmdLocate");
+    QVERIFY(!locator->isVisible());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(165);
+    QVERIFY(locator->isVisible());
+    QCOMPARE(locator->text(), QString("Section CLXV"));
+    QCOMPARE(h.currentId(), 8);
+    bar->setSliderDown(false);
+    QVERIFY(!locator->isVisible());
+    QCOMPARE(h.currentId(), 165);
+    QCOMPARE(h.page(), QString("CLXV. Body of section 165.\r\n\r\n"));
+}
+
+void tst_MainWindow::sectionList()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    auto *list = h.control<QComboBox>("cmbGoto");
+    list->setCurrentIndex(36);
+    emit list->activated(36);
+    QCOMPARE(h.currentId(), 37);
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section XXXVII  pp.84-86"));
+
+    h.clickArrow("next");
+    QCOMPARE(list->currentIndex(), 37);
+}
+
+void tst_MainWindow::queryGuards()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    RecordSet &set = h.set();
+    h.state.QueryActive = true;
+    set.setQuerySource(BodyQuery("section 1"));
+    QVERIFY(set.refresh());
+    const int before = h.currentId();
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section I  p.12"));
+
+    h.control<QScrollBar>("hsbMain")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(h.currentId(), before);
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.last().icon, Prompter::Icon::Information);
+    QCOMPARE(h.prompter.messages.last().text,
+             QString("Please press the UnQuery button to return all the paragraphs back before "
+                     "using this tool."));
+
+    auto *list = h.control<QComboBox>("cmbGoto");
+    list->setCurrentIndex(50);
+    emit list->activated(50);
+    QCOMPARE(h.currentId(), before);
+    QCOMPARE(h.prompter.messages.size(), 2);
+    QCOMPARE(h.prompter.messages.last().icon, Prompter::Icon::Exclamation);
+    QCOMPARE(h.prompter.messages.last().title, QString("Orsavine"));
+    QCOMPARE(h.prompter.messages.last().text,
+             QString("You can't use this tool in a query. Press the UnQuery button if need be."));
+    QCOMPARE(list->currentIndex(), 50);
+}
+
+void tst_MainWindow::sectionsPerPage()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    h.set().findFirst(IdEquals{10});
+
+    h.item("mnuPara(5)")->trigger();
+    QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(5));
+    QString expected;
+    for (int id : {10, 11, 12, 13, 14})
+        expected += QString("%1. Body of section %2.\r\n\r\n").arg(h.state.SectionNumerals[id].trimmed()).arg(id);
+    QCOMPARE(h.page(), expected);
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section X  pp.30-40"));
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(h.item(QString("mnuPara(%1)").arg(n))->isChecked(), n == 5);
+
+    h.item("mnuPara(5)")->trigger();
+    QCOMPARE(h.page(), expected);
+    QVERIFY(h.item("mnuPara(5)")->isChecked());
+    QCOMPARE(h.currentId(), 10);
+}
+
+void tst_MainWindow::sectionsPerPageShortcuts()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(20)));
+    QVERIFY(h.start());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+
+    QTest::keyClick(note, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(1));
+    QTest::keyClick(note, Qt::Key_F11, Qt::ShiftModifier);
+    QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(10));
+    QVERIFY(h.page().contains("X. Body of section 10."));
+    QTest::keyClick(note, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(3));
+}
+
+void tst_MainWindow::fontSize()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    for (int i = 0; i <= 4; ++i)
+        QVERIFY(!h.item(QString("mnuFont(%1)").arg(i))->isChecked());
+
+    h.item("mnuFont(4)")->trigger();
+    QCOMPARE(h.state.displaySettings.FontSize, qint16(30));
+    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), 30);
+    QCOMPARE(h.control<TextBox>("txtNote")->font().pointSize(), 30);
+    for (int i = 0; i <= 4; ++i)
+        QCOMPARE(h.item(QString("mnuFont(%1)").arg(i))->isChecked(), i == 4);
+
+    h.item("mnuFont(0)")->trigger();
+    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), 10);
+    QVERIFY(!h.item("mnuFont(4)")->isChecked());
+}
+
+void tst_MainWindow::bookmarks()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(12)));
+    for (int slot = 0; slot < 9; ++slot) {
+        const QString n = QString::number(slot);
+        h.store.write("Settings", "BookMarkText" + n, "Mark " + n);
+        h.store.write("Settings", "BookMarkSection" + n, QString::number(slot + 2));
+        h.store.write("Settings", "BookMarkID" + n, QString(" %1 ").arg(slot + 2));
+    }
+    h.store.write("Settings", "BookMarkText1", "Love & unity");
+    h.store.write("Settings", "BookMarkSection1", "III");
+    h.store.write("Settings", "BookMarkID7", "abc");
+    h.store.write("Settings", "BookMarkID8", "99");
+    QVERIFY(h.start());
+
+    QAction *second = h.item("mnuBookMark(4)");
+    QVERIFY(second->isVisible());
+    QCOMPARE(second->text(), QString("III Love && unity"));
+    for (int index = 3; index <= 11; ++index)
+        QVERIFY(h.item(QString("mnuBookMark(%1)").arg(index))->isVisible());
+
+    for (int slot = 0; slot < 7; ++slot) {
+        h.item(QString("mnuBookMark(%1)").arg(slot + 3))->trigger();
+        QCOMPARE(h.currentId(), slot + 2);
+    }
+    QVERIFY(h.prompter.messages.isEmpty());
+
+    h.item("mnuBookMark(10)")->trigger(); // an ID that is not a number
+    QCOMPARE(h.currentId(), 8);
+    QCOMPARE(h.prompter.texts(), QStringList{kNoMoreText});
+    QVERIFY(h.page().startsWith("VIII. "));
+
+    h.item("mnuBookMark(11)")->trigger(); // a section the book does not hold
+    QCOMPARE(h.currentId(), 8);
+    QCOMPARE(h.prompter.texts(), (QStringList{kNoMoreText, kNoMoreText}));
+
+    // A failed search is reported once, not again by the moves after it.
+    h.clickArrow("next");
+    QCOMPARE(h.prompter.messages.size(), 2);
+
+    h.state.bookmarkTable[1].description.clear();
+    h.window->RebuildBookmarkMenu();
+    QVERIFY(!second->isVisible());
+    QCOMPARE(second->text(), QString());
+}
+
+void tst_MainWindow::noteToggleKeepsTheBinding()
+{
+    Harness h;
+    QList<FixtureSection> sections = plainSections(3);
+    sections[1].note = "second";
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *note = h.control<TextBox>("txtNote");
+    auto *page = h.control<TextBox>("txtMain");
+    const int pageHeightWithNote = page->height();
+
+    h.item("mnuView(2)")->trigger();
+    QVERIFY(!h.state.displaySettings.ViewNote);
+    QVERIFY(!h.item("mnuView(2)")->isChecked());
+    QCOMPARE(note->x(), -20000 / 15);
+    QCOMPARE(h.control<QPushButton>("cmdBar")->x(), -20000 / 15);
+    QVERIFY(page->height() > pageHeightWithNote);
+
+    h.clickArrow("next");
+    QCOMPARE(note->text(), QString("second"));
+    note->setText("changed while hidden");
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 2).toString(), QString("changed while hidden"));
+
+    h.item("mnuView(2)")->trigger();
+    QVERIFY(h.item("mnuView(2)")->isChecked());
+    QCOMPARE(page->height(), pageHeightWithNote);
+    QVERIFY(note->x() >= 0);
+}
+
+void tst_MainWindow::noteBarDrag()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    auto *bar = h.control<QPushButton>("cmdBar");
+    auto *note = h.control<TextBox>("txtNote");
+    auto *pageFrame = h.control<QFrame>("famPage");
+    auto move = [bar](int y, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(5, y), bar->mapToGlobal(QPointF(5, y)),
+                          Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    auto release = [bar](Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(5, 5),
+                          bar->mapToGlobal(QPointF(5, 5)), button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+
+    const int barTop = bar->y();
+    move(-10, Qt::RightButton);
+    QCOMPARE(bar->y(), barTop);
+    QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
+    release(Qt::RightButton);
+    QCOMPARE(h.state.displaySettings.NoteHeight, qint16(700));
+    QVERIFY(note->hasFocus() || QApplication::focusWidget() == note);
+
+    // Up by 20 pixels: the bar's top follows the pointer; the note grows by that much.
+    move(-20, Qt::LeftButton);
+    QCOMPARE(bar->y(), barTop - 20);
+    const int frameHeight = pageFrame->height() * 15;
+    QCOMPARE(int(h.state.displaySettings.NoteHeight), frameHeight - 150 - (barTop - 20) * 15);
+    release(Qt::LeftButton);
+    QCOMPARE(note->height() * 15, int(h.state.displaySettings.NoteHeight));
+
+    // Dropped low: the note keeps its 500-twip minimum.
+    move(note->y() + note->height() - bar->y() + 30, Qt::LeftButton);
+    release(Qt::LeftButton);
+    QCOMPARE(h.state.displaySettings.NoteHeight, qint16(500));
+
+    // Dropped high: at least 500 twips of the frame stay outside the note.
+    move(-bar->y() - 50, Qt::LeftButton);
+    release(Qt::LeftButton);
+    QCOMPARE(int(h.state.displaySettings.NoteHeight), frameHeight - 500);
+    QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_MainWindow::emptyNoteGuard()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    auto *note = h.control<TextBox>("txtNote");
+    QCOMPARE(note->text(), QString());
+    QMouseEvent event(QEvent::MouseMove, QPointF(3, 3), note->viewport()->mapToGlobal(QPointF(3, 3)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(note->viewport(), &event);
+    QCOMPARE(note->text(), QString(" "));
+}
+
+void tst_MainWindow::minimumSize()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    h.window->resize(20, 400);
+    QTRY_COMPARE(h.window->width(), 1000 / 15);
+    QCOMPARE(h.window->height(), 400);
+}
+
+void tst_MainWindow::nullFieldsCompose()
+{
+    Harness h;
+    QVERIFY(h.writeBook({{1, QVariant(), QVariant(), QVariant(), QVariant()},
+                         {2, 7, "II", "Second.", QVariant()}}));
+    QVERIFY(h.start());
+    QCOMPARE(h.page(), QString(". \r\n\r\n"));
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine  pp.-7"));
+    h.clickArrow("next");
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section II  p.7"));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
