@@ -1,0 +1,60 @@
+#include "platform/qtsettingsstore.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString kName = QStringLiteral("Vestorin");
+
+bool sameKey(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QtSettingsStore::QtSettingsStore()
+    : m_settings(QSettings::IniFormat, QSettings::UserScope, kName, kName)
+{
+    // Only the reader's own file: a system-wide one would answer for keys removed from it.
+    m_settings.setFallbacksEnabled(false);
+}
+
+QString QtSettingsStore::read(const QString &section, const QString &key,
+                              const QString &defaultValue) const
+{
+    m_settings.beginGroup(section);
+    const QStringList keys = m_settings.childKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(),
+                                    [&key](const QString &stored) { return sameKey(stored, key); });
+    QString value = defaultValue;
+    if (found != keys.end()) {
+        const QVariant stored = m_settings.value(*found);
+        // An unquoted comma in a hand-edited file splits the text into a list.
+        value = stored.userType() == QMetaType::QStringList
+                    ? stored.toStringList().join(QStringLiteral(", "))
+                    : stored.toString();
+    }
+    m_settings.endGroup();
+    return value;
+}
+
+void QtSettingsStore::write(const QString &section, const QString &key, const QString &value)
+{
+    m_settings.beginGroup(section);
+    const QStringList keys = m_settings.childKeys();
+    for (const QString &stored : keys) {
+        if (stored != key && sameKey(stored, key))
+            m_settings.remove(stored);
+    }
+    m_settings.setValue(key, value);
+    m_settings.endGroup();
+}
+
+void QtSettingsStore::flush()
+{
+    m_settings.sync();
+}

@@ -18,6 +18,6 @@ public:
 
     // (section + "/" + key, value) in the order written; a rewrite keeps its first place.
     QList<QPair<QString, QString>> entries;
-    QStringList writeOrder; // every key as written, in order, repeats included
+    QStringList writeOrder; // every key (without its section) as written, repeats included
     int flushes = 0;
 };
