@@ -1,0 +1,248 @@
+#include "tools/samplebook.h"
+
+#include "app/fixedtables.h"
+#include "data/sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct StoredSection
+{
+    qint64 id;
+    qint64 page;
+    QString roman;
+    QString body;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+enum class Existing { Book, OtherFile, DanglingLink };
+
+} // namespace
+
+class TestSampleBook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sectionsAreNumbered();
+    void numerals_data();
+    void numerals();
+    void fieldsAreStoredAsText();
+    void pagesRiseWithSharedPagesAndGaps();
+    void bodyLengthsVary();
+    void paragraphsAreSeparatedByBlankLines();
+    void bookContains_data();
+    void bookContains();
+    void sameBookEveryTime();
+    void neverReplacesWhatIsThere_data();
+    void neverReplacesWhatIsThere();
+    void missingFolderLeavesNothing();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_book;
+    SqliteConnection m_db;
+    QList<StoredSection> m_sections;
+};
+
+void TestSampleBook::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_book = m_dir.filePath(QStringLiteral("Vestorin.mdb"));
+    QString error;
+    QVERIFY2(writeSampleBook(m_book, &error), qPrintable(error));
+    QCOMPARE(entriesOf(m_dir.path()), QStringList{QStringLiteral("Vestorin.mdb")});
+
+    QVERIFY2(m_db.open(m_book, SQLITE_OPEN_READONLY, &error), qPrintable(error));
+    SqliteStatement rows(m_db,
+                         QStringLiteral("SELECT ID, page, roman, body FROM tblMain ORDER BY ID"));
+    QVERIFY2(rows.isValid(), qPrintable(rows.error()));
+    while (rows.step()) {
+        m_sections.append({rows.column(0).toLongLong(), rows.column(1).toLongLong(),
+                           rows.column(2).toString(), rows.column(3).toString()});
+    }
+    QVERIFY2(rows.error().isEmpty(), qPrintable(rows.error()));
+}
+
+void TestSampleBook::sectionsAreNumbered()
+{
+    QCOMPARE(m_sections.size(), kSectionCount);
+    for (int i = 0; i < kSectionCount; ++i) {
+        QCOMPARE(m_sections.at(i).id, i + 1);
+        QCOMPARE(m_sections.at(i).roman, romanNumeral(i + 1));
+    }
+}
+
+void TestSampleBook::numerals_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("roman");
+    QTest::newRow("first") << 1 << "I";
+    QTest::newRow("subtractive") << 49 << "XLIX";
+    QTest::newRow("middle") << 144 << "CXLIV";
+    QTest::newRow("last") << 165 << "CLXV";
+}
+
+void TestSampleBook::numerals()
+{
+    QFETCH(int, id);
+    QFETCH(QString, roman);
+    QCOMPARE(m_sections.value(id - 1).roman, roman);
+}
+
+void TestSampleBook::fieldsAreStoredAsText()
+{
+    SqliteStatement encoding(m_db, QStringLiteral("PRAGMA encoding"));
+    QVERIFY(encoding.step());
+    QCOMPARE(encoding.column(0).toString(), QStringLiteral("UTF-8"));
+
+    SqliteStatement typed(m_db, QStringLiteral(
+        "SELECT count(*) FROM tblMain WHERE typeof(page) = 'integer' AND typeof(roman) = 'text' "
+        "AND typeof(body) = 'text' AND typeof(note) = 'text' AND note = ''"));
+    QVERIFY(typed.step());
+    QCOMPARE(typed.column(0).toInt(), kSectionCount);
+}
+
+void TestSampleBook::pagesRiseWithSharedPagesAndGaps()
+{
+    QCOMPARE(m_sections.first().page, 3);
+    QVERIFY(m_sections.last().page <= 346);
+    bool shared = false;
+    bool gap = false;
+    for (int i = 1; i < m_sections.size(); ++i) {
+        const qint64 step = m_sections.at(i).page - m_sections.at(i - 1).page;
+        QVERIFY2(step >= 0, qPrintable(QStringLiteral("section %1").arg(i + 1)));
+        shared = shared || step == 0;
+        gap = gap || step >= 2;
+    }
+    QVERIFY(shared);
+    QVERIFY(gap);
+}
+
+void TestSampleBook::bodyLengthsVary()
+{
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    qsizetype longest = 0;
+    qsizetype longestRun = 0;
+    for (int i = 0; i < m_sections.size(); ++i) {
+        shortest = std::min(shortest, m_sections.at(i).body.size());
+        longest = std::max(longest, m_sections.at(i).body.size());
+        qsizetype run = 0;
+        for (int j = i; j < std::min(i + 10, int(m_sections.size())); ++j)
+            run += m_sections.at(j).body.size();
+        longestRun = std::max(longestRun, run);
+    }
+    QVERIFY2(shortest <= 1000, qPrintable(QString::number(shortest)));
+    QVERIFY2(longest >= 10000, qPrintable(QString::number(longest)));
+    // More than one page of ten sections can show.
+    QVERIFY2(longestRun > 31500, qPrintable(QString::number(longestRun)));
+}
+
+void TestSampleBook::paragraphsAreSeparatedByBlankLines()
+{
+    for (const StoredSection &section : std::as_const(m_sections)) {
+        const QStringList paragraphs = section.body.split(QStringLiteral("\r\n\r\n"));
+        for (const QString &paragraph : paragraphs) {
+            const QString where = QStringLiteral("section %1: %2").arg(section.id).arg(paragraph);
+            QVERIFY2(!paragraph.isEmpty(), qPrintable(where));
+            QVERIFY2(paragraph == paragraph.trimmed(), qPrintable(where));
+            QVERIFY2(!paragraph.contains(u'\r') && !paragraph.contains(u'\n'), qPrintable(where));
+        }
+    }
+}
+
+void TestSampleBook::bookContains_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraph break") << "\r\n\r\n";
+    QTest::newRow("a acute") << "á";
+    QTest::newRow("i acute") << "í";
+    QTest::newRow("apostrophe") << "'";
+    QTest::newRow("double quote") << "\"";
+}
+
+void TestSampleBook::bookContains()
+{
+    QFETCH(QString, text);
+    QVERIFY(std::any_of(m_sections.cbegin(), m_sections.cend(),
+                        [&](const StoredSection &section) { return section.body.contains(text); }));
+}
+
+void TestSampleBook::sameBookEveryTime()
+{
+    QTemporaryDir dir;
+    const QString again = dir.filePath(QStringLiteral("Vestorin.mdb"));
+    QString error;
+    QVERIFY2(writeSampleBook(again, &error), qPrintable(error));
+    QCOMPARE(contentsOf(again), contentsOf(m_book));
+}
+
+void TestSampleBook::neverReplacesWhatIsThere_data()
+{
+    QTest::addColumn<Existing>("existing");
+    QTest::newRow("sample book") << Existing::Book;
+    QTest::newRow("other file") << Existing::OtherFile;
+    QTest::newRow("link to nothing") << Existing::DanglingLink;
+}
+
+void TestSampleBook::neverReplacesWhatIsThere()
+{
+    QFETCH(Existing, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vestorin.mdb"));
+    const QString linkTarget = dir.filePath(QStringLiteral("elsewhere.mdb"));
+    QString error;
+    switch (existing) {
+    case Existing::Book:
+        QVERIFY2(writeSampleBook(path, &error), qPrintable(error));
+        break;
+    case Existing::OtherFile: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my own notes\r\n");
+        break;
+    }
+    case Existing::DanglingLink:
+        QVERIFY(QFile::link(linkTarget, path));
+        break;
+    }
+    const QByteArray before = contentsOf(path);
+    const QStringList entries = entriesOf(dir.path());
+
+    QVERIFY(!writeSampleBook(path, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(contentsOf(path), before);
+    QCOMPARE(entriesOf(dir.path()), entries);
+    QVERIFY(!QFile::exists(linkTarget));
+}
+
+void TestSampleBook::missingFolderLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("missing"));
+    QString error;
+    QVERIFY(!writeSampleBook(folder + QStringLiteral("/Vestorin.mdb"), &error));
+    QVERIFY2(error.contains(folder), qPrintable(error));
+    QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSampleBook)
+#include "tst_samplebook.moc"
