@@ -1,0 +1,274 @@
+#include "data/recordset.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+template<class... Ts>
+struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+
+const std::array<QLatin1String, 5> kFieldNames = {QLatin1String("ID"), QLatin1String("page"),
+                                                 QLatin1String("roman"), QLatin1String("body"),
+                                                 QLatin1String("note")};
+
+// As the table's engine compares a field with a number: a text holding the number equals it.
+bool equalsNumber(const QVariant &value, qint64 number)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong() == number;
+    case QMetaType::Double:
+        return value.toDouble() == static_cast<double>(number);
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok)
+            return whole == number;
+        const double real = text.toDouble(&ok);
+        return ok && real == static_cast<double>(number);
+    }
+    default:
+        return false;
+    }
+}
+
+const QString &foldedField(std::optional<QString> &cache, const QVariant &value)
+{
+    if (!cache)
+        cache = value.toString().toCaseFolded();
+    return *cache;
+}
+
+// Fold the search text once per find rather than once per record.
+Criterion foldedCriterion(const Criterion &criterion)
+{
+    return std::visit(Overloaded{
+                          [](const BodyContains &c) -> Criterion {
+                              return BodyContains{c.text.toCaseFolded()};
+                          },
+                          [](const NoteContains &c) -> Criterion {
+                              return NoteContains{c.text.toCaseFolded()};
+                          },
+                          [](const auto &c) -> Criterion { return c; },
+                      },
+                      criterion);
+}
+
+} // namespace
+
+RecordSet::RecordSet(BookDatabase &database, QObject *parent)
+    : QObject(parent), m_database(database)
+{
+}
+
+RecordSet::~RecordSet()
+{
+    flushNotes();
+}
+
+void RecordSet::setTableSource()
+{
+    m_sourceText = QString::fromLatin1(kTableSource);
+    m_query.reset();
+}
+
+void RecordSet::setQuerySource(const BodyQuery &query)
+{
+    m_sourceText = query.text();
+    m_query = query;
+}
+
+bool RecordSet::refresh()
+{
+    flushNotes();
+    std::vector<BookRow> read;
+    QString error;
+    if (!m_database.readAll(read, &error)) {
+        m_lastError = error;
+        return false;
+    }
+    std::vector<Row> rows;
+    rows.reserve(read.size());
+    for (BookRow &data : read) {
+        // A note that could not be written yet is still the reader's latest text.
+        const auto pending = m_pendingNotes.constFind(data.rowid);
+        if (pending != m_pendingNotes.cend())
+            data.note = *pending;
+        Row row{std::move(data), {}, {}};
+        if (m_query
+            && (row.data.body.isNull()
+                || !m_query->matchesFolded(foldedField(row.foldedBody, row.data.body))))
+            continue;
+        rows.push_back(std::move(row));
+    }
+    m_rows = std::move(rows);
+    m_lastError.clear();
+    ++m_snapshot;
+    m_position = m_rows.empty() ? -1 : 0;
+    m_findFailed = false;
+    emit repositioned();
+    return true;
+}
+
+QVariant RecordSet::field(const QString &name) const
+{
+    if (eof() || bof())
+        return {};
+    const BookRow &data = m_rows[m_position].data;
+    const std::array<const QVariant *, 5> values = {&data.id, &data.page, &data.roman,
+                                                    &data.body, &data.note};
+    for (size_t i = 0; i < kFieldNames.size(); ++i) {
+        if (name.compare(kFieldNames[i], Qt::CaseInsensitive) == 0)
+            return *values[i];
+    }
+    return {};
+}
+
+void RecordSet::moveFirst()
+{
+    moveTo(0);
+}
+
+void RecordSet::moveLast()
+{
+    moveTo(recordCount() - 1);
+}
+
+void RecordSet::moveNext()
+{
+    moveTo(std::min(m_position + 1, recordCount()));
+}
+
+void RecordSet::movePrevious()
+{
+    moveTo(std::max(m_position - 1, -1));
+}
+
+void RecordSet::findFirst(const Criterion &criterion)
+{
+    find(criterion, 0, 1);
+}
+
+void RecordSet::findLast(const Criterion &criterion)
+{
+    find(criterion, recordCount() - 1, -1);
+}
+
+void RecordSet::findNext(const Criterion &criterion)
+{
+    find(criterion, m_position + 1, 1);
+}
+
+void RecordSet::findPrevious(const Criterion &criterion)
+{
+    find(criterion, m_position - 1, -1);
+}
+
+bool RecordSet::eof() const
+{
+    return m_rows.empty() || m_position >= recordCount();
+}
+
+bool RecordSet::bof() const
+{
+    return m_rows.empty() || m_position < 0;
+}
+
+RecordBookmark RecordSet::bookmark() const
+{
+    return {m_position, m_snapshot};
+}
+
+bool RecordSet::setBookmark(const RecordBookmark &bookmark)
+{
+    if (bookmark.m_snapshot != m_snapshot || bookmark.m_row < 0 || bookmark.m_row >= recordCount())
+        return false;
+    moveTo(bookmark.m_row);
+    return true;
+}
+
+void RecordSet::setCurrentNote(const QString &note)
+{
+    if (eof() || bof())
+        return;
+    Row &row = m_rows[m_position];
+    const qint64 rowid = row.data.rowid;
+    // Showing a note in the box is no edit: a NULL note stays NULL.
+    if (!m_pendingNotes.contains(rowid) && row.data.note.toString() == note)
+        return;
+    row.data.note = note;
+    row.foldedNote.reset();
+    m_pendingNotes.insert(rowid, note);
+}
+
+bool RecordSet::flushNotes()
+{
+    // Collected first and reported after the loop: a handler of noteWriteFailed may run an
+    // event loop that edits the note again.
+    QString failure;
+    const QList<qint64> rowids = m_pendingNotes.keys();
+    for (const qint64 rowid : rowids) {
+        QString error;
+        if (m_database.writeNote(rowid, m_pendingNotes.value(rowid), &error))
+            m_pendingNotes.remove(rowid);
+        else if (failure.isEmpty())
+            failure = error;
+    }
+    if (failure.isEmpty())
+        return true;
+    emit noteWriteFailed(QStringLiteral("Your note could not be saved in %1: %2.")
+                             .arg(QDir::toNativeSeparators(m_database.path()), failure));
+    return false;
+}
+
+bool RecordSet::matches(const Row &row, const Criterion &criterion) const
+{
+    return std::visit(
+        Overloaded{
+            [&](const IdEquals &c) { return c.id && equalsNumber(row.data.id, *c.id); },
+            [&](const PageEquals &c) { return equalsNumber(row.data.page, c.page); },
+            [&](const BodyContains &c) {
+                return !row.data.body.isNull()
+                       && foldedField(row.foldedBody, row.data.body).contains(c.text);
+            },
+            [&](const NoteContains &c) {
+                return !row.data.note.isNull()
+                       && foldedField(row.foldedNote, row.data.note).contains(c.text);
+            },
+        },
+        criterion);
+}
+
+void RecordSet::moveTo(int position)
+{
+    flushNotes();
+    m_position = m_rows.empty() ? -1 : position;
+    m_findFailed = false;
+    emit repositioned();
+}
+
+void RecordSet::find(const Criterion &criterion, int start, int step)
+{
+    flushNotes();
+    const Criterion folded = foldedCriterion(criterion);
+    for (int i = start; i >= 0 && i < recordCount(); i += step) {
+        if (matches(m_rows[i], folded)) {
+            m_position = i;
+            m_noMatch = false;
+            m_findFailed = false;
+            emit repositioned();
+            return;
+        }
+    }
+    m_noMatch = true;
+    m_findFailed = true;
+    emit repositioned();
+}

@@ -71,10 +71,15 @@ public:
     void findNext(const Criterion &criterion);
     void findPrevious(const Criterion &criterion);
     bool noMatch() const { return m_noMatch; }
+    // Whether the latest repositioning was a find that found nothing; unlike noMatch(),
+    // every other repositioning clears it, so a handler reports each failure once.
+    bool findFailed() const { return m_findFailed; }
 
     bool eof() const;
     bool bof() const;
     int recordCount() const { return static_cast<int>(m_rows.size()); }
+    // The current record's 0-based place in the set; -1 when there is no current record.
+    int absolutePosition() const { return eof() || bof() ? -1 : m_position; }
 
     RecordBookmark bookmark() const;
     // False, and no move, for a bookmark of another snapshot or off the ends.
@@ -108,6 +113,7 @@ private:
     std::vector<Row> m_rows;
     int m_position = -1; // -1 before the first record, size() after the last
     bool m_noMatch = false;
+    bool m_findFailed = false;
     quint64 m_snapshot = 0;
     QString m_lastError;
     QMap<qint64, QString> m_pendingNotes; // by rowid

@@ -1,0 +1,165 @@
+#include "data/sqlite.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Long enough to ride out another program's short write, short enough not to look hung.
+constexpr int kBusyTimeoutMs = 2000;
+
+QString messageOf(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+} // namespace
+
+void SqliteConnection::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+bool SqliteConnection::open(const QString &path, int flags, QString *error)
+{
+    m_db.reset();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    // sqlite3_open_v2 hands back a handle even on failure; it owns the error text.
+    std::unique_ptr<sqlite3, Closer> owner(db);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = messageOf(db);
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    m_db = std::move(owner);
+    return true;
+}
+
+bool SqliteConnection::exec(const QString &sql, QString *error)
+{
+    if (!m_db) {
+        if (error)
+            *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = message ? QString::fromUtf8(message) : messageOf(m_db.get());
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+QString SqliteConnection::errorMessage() const
+{
+    return m_db ? messageOf(m_db.get()) : QStringLiteral("the database is not open");
+}
+
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+SqliteStatement::SqliteStatement(const SqliteConnection &connection, const QString &sql)
+    : m_connection(connection)
+{
+    if (!connection.handle()) {
+        m_error = QStringLiteral("the database is not open");
+        return;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                           &stmt, nullptr)
+        != SQLITE_OK) {
+        m_error = connection.errorMessage();
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_stmt.reset(stmt);
+}
+
+void SqliteStatement::bind(int index, const QVariant &value)
+{
+    if (!m_stmt)
+        return;
+    sqlite3_stmt *stmt = m_stmt.get();
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, utf8.constData(),
+                                     static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_error = m_connection.errorMessage();
+}
+
+bool SqliteStatement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_error = m_connection.errorMessage();
+    return false;
+}
+
+QVariant SqliteStatement::column(int index) const
+{
+    if (!m_stmt)
+        return {};
+    sqlite3_stmt *stmt = m_stmt.get();
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, index);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, index));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, index));
+        return QByteArray(data, sqlite3_column_bytes(stmt, index));
+    }
+    default:
+        return {};
+    }
+}
+
+int SqliteStatement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt.get()) : 0;
+}
