@@ -1,1 +1,217 @@
-int main() { return 0; }
+#include "platform/twips.h"
+#include "ui/main/centerform.h"
+#include "ui/main/frmabout.h"
+#include "ui/main/frmsplash.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// True when the window's frame sits in the middle of the screen, give or take the rounding of
+// an odd difference to whole pixels.
+bool isCentred(const QWidget &window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = window.frameGeometry();
+    return qAbs(2 * frame.left() + frame.width() - screen.width()) <= 1 &&
+           qAbs(2 * frame.top() + frame.height() - screen.height()) <= 1;
+}
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+std::unique_ptr<QWidget> makeWindow(const QString &which, QWidget *parent = nullptr)
+{
+    if (which == QLatin1String("frmSplash"))
+        return std::make_unique<frmSplash>(parent);
+    return std::make_unique<frmAbout>(parent);
+}
+
+} // namespace
+
+class TestSmallWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlGeometry_data();
+    void controlGeometry();
+    void windowsAreCentred_data();
+    void windowsAreCentred();
+    void centerFormCentresAnyWindow_data();
+    void centerFormCentresAnyWindow();
+    void splashLooks();
+    void aboutLooks();
+    void aboutCloses_data();
+    void aboutCloses();
+};
+
+void TestSmallWindows::controlGeometry_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("twipsRect");
+
+    QTest::newRow("splash") << "frmSplash" << QString() << QRect(0, 0, 4635, 1815);
+    QTest::newRow("splash picture") << "frmSplash"
+                                    << "picSplash" << QRect(105, 105, 4425, 1590);
+    QTest::newRow("splash title") << "frmSplash"
+                                  << "lblTitle" << QRect(105, 525, 4215, 960);
+    QTest::newRow("about") << "frmAbout" << QString() << QRect(0, 0, 4830, 3855);
+    QTest::newRow("about title") << "frmAbout"
+                                 << "lblTitle" << QRect(420, 0, 4080, 840);
+    QTest::newRow("about close") << "frmAbout"
+                                 << "cmdClose" << QRect(3675, 3360, 1095, 375);
+}
+
+void TestSmallWindows::controlGeometry()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, twipsRect);
+
+    const auto form = makeWindow(window);
+    QCOMPARE(form->objectName(), window);
+    if (control.isEmpty()) {
+        QCOMPARE(twips::fromPixels(form->rect()).size(), twipsRect.size());
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        return;
+    }
+    const QWidget *child = form->findChild<QWidget *>(control);
+    QVERIFY(child);
+    QCOMPARE(twips::fromPixels(child->geometry()), twipsRect);
+}
+
+void TestSmallWindows::windowsAreCentred_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("splash") << "frmSplash";
+    QTest::newRow("about") << "frmAbout";
+}
+
+void TestSmallWindows::windowsAreCentred()
+{
+    QFETCH(QString, window);
+
+    // An owner window away from the middle, where a dialog would otherwise be placed over it.
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    const auto form = makeWindow(window, window == QLatin1String("frmAbout") ? &owner : nullptr);
+    QVERIFY(isCentred(*form));
+    const QPoint centred = form->pos();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->pos(), centred);
+}
+
+void TestSmallWindows::centerFormCentresAnyWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::newRow("even") << QSize(400, 300);
+    QTest::newRow("odd") << QSize(301, 201);
+    QTest::newRow("as large as the screen") << screen;
+    QTest::newRow("larger than the screen") << screen + QSize(200, 100);
+}
+
+void TestSmallWindows::centerFormCentresAnyWindow()
+{
+    QFETCH(QSize, size);
+
+    QWidget window;
+    window.move(3, 5);
+    window.resize(size);
+    CenterForm(&window);
+    QVERIFY(isCentred(window));
+}
+
+void TestSmallWindows::splashLooks()
+{
+    frmSplash splash;
+    const auto *title = splash.findChild<QLabel *>(QStringLiteral("lblTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->parentWidget()->objectName(), QStringLiteral("picSplash"));
+    QCOMPARE(title->text(), QStringLiteral("Orsavine"));
+    QCOMPARE(textColour(title), QColor(0xFF, 0x80, 0x80));
+    QCOMPARE(title->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(title->font().pointSize(), 18);
+    QCOMPARE(title->alignment(), Qt::AlignCenter);
+    QVERIFY(!title->autoFillBackground());
+
+    QCOMPARE(splash.windowType(), Qt::SplashScreen);
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestSmallWindows::aboutLooks()
+{
+    QWidget main;
+    frmAbout about(&main);
+    QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
+    QCOMPARE(about.windowType(), Qt::Dialog);
+    QVERIFY(!about.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!about.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!about.isModal());
+    QVERIFY(about.testAttribute(Qt::WA_DeleteOnClose));
+
+    const auto *title = about.findChild<QLabel *>(QStringLiteral("lblTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Orsavine: Study Tool"));
+    QCOMPARE(textColour(title), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(title->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(title->font().pointSizeF(), 15.75);
+    QCOMPARE(title->alignment(), Qt::AlignCenter);
+
+    const auto *close = about.findChild<QPushButton *>(QStringLiteral("cmdClose"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("&Close"));
+}
+
+void TestSmallWindows::aboutCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "click";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("main window activated") << "activate";
+}
+
+void TestSmallWindows::aboutCloses()
+{
+    QFETCH(QString, how);
+
+    QWidget main;
+    main.resize(600, 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    QPointer<frmAbout> about = new frmAbout(&main);
+    about->show();
+    QTRY_COMPARE(QApplication::activeWindow(), about.data());
+
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdClose")),
+                          Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(about.data(), Qt::Key_Escape);
+    else
+        main.activateWindow();
+
+    QTRY_VERIFY(about.isNull());
+    QVERIFY(main.isVisible());
+}
+
+QTEST_MAIN(TestSmallWindows)
+
+#include "tst_smallwindows.moc"

@@ -1,1 +1,6 @@
 #pragma once
+
+class QWidget;
+
+// Centres a window, frame included, on the screen it is on.
+void CenterForm(QWidget *form);

@@ -86,7 +86,6 @@ void frmMain::buildControls()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    client->installEventFilter(this);
 
     famPage = new QFrame(client);
     famPage->setObjectName(QStringLiteral("famPage"));
@@ -98,13 +97,10 @@ void frmMain::buildControls()
     cmdBar->setObjectName(QStringLiteral("cmdBar"));
     cmdBar->setFocusPolicy(Qt::NoFocus);
     cmdBar->setMouseTracking(true);
-    cmdBar->installEventFilter(this);
     txtNote = new TextBox(famPage);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
-    txtNote->installEventFilter(this);
     txtNote->viewport()->setMouseTracking(true);
-    txtNote->viewport()->installEventFilter(this);
 
     famTextToLookFor = frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"),
                              client);
@@ -143,6 +139,11 @@ void frmMain::buildControls()
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
+
+    for (QObject *watched : {static_cast<QObject *>(client), static_cast<QObject *>(cmdBar),
+                             static_cast<QObject *>(txtNote),
+                             static_cast<QObject *>(txtNote->viewport())})
+        watched->installEventFilter(this);
 
     m_menu = buildMainMenu(menuBar());
     auto *filter = new ShortcutFilter(m_menu.shortcuts(), this);
