@@ -1,5 +1,6 @@
 #include "tests/fixturebook.h"
 
+#include "app/fixedtables.h"
 #include "data/sqlite.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ QList<FixtureSection> plainSections(int count)
 {
     QList<FixtureSection> sections;
     for (int id = 1; id <= count; ++id)
-        sections.append({id, 10 + 2 * id, QString::number(id),
+        sections.append({id, 10 + 2 * id, romanNumeral(id),
                          QStringLiteral("Body of section %1.").arg(id), QString()});
     return sections;
 }

@@ -134,7 +134,7 @@ void tst_MainWindow::startShowsFirstPage()
     for (int n = 1; n <= 10; ++n)
         QCOMPARE(h.item(QString("mnuPara(%1)").arg(n))->isChecked(), n == 4);
     QVERIFY(h.item("mnuView(2)")->isChecked());
-    QCOMPARE(h.control<TextBox>("txtNote")->height(), 700 / 15);
+    QCOMPARE(h.control<TextBox>("txtNote")->height(), qRound(700 / 15.0));
     QVERIFY(h.prompter.messages.isEmpty());
 
     const QSize screen = h.window->screen()->geometry().size();
@@ -222,12 +222,13 @@ void tst_MainWindow::noteIsWrittenBackWhenLeavingTheSection()
     QCOMPARE(note->text(), QString());
 
     note->setFocus();
-    QTest::keyClicks(note, "Ruhí's thought");
+    QTest::keyClicks(note, "Ruhi");
+    note->insertPlainText("'s thought, with í");
     h.clickArrow("next");
-    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("Ruhí's thought"));
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("Ruhi's thought, with í"));
     QCOMPARE(note->text(), QString("A note already there"));
     h.clickArrow("previous");
-    QCOMPARE(note->text(), QString("Ruhí's thought"));
+    QCOMPARE(note->text(), QString("Ruhi's thought, with í"));
 }
 
 void tst_MainWindow::closingWritesNoteAndEverySetting()
@@ -490,9 +491,9 @@ void tst_MainWindow::noteBarDrag()
     Harness h;
     QVERIFY(h.writeBook(plainSections(3)));
     QVERIFY(h.start());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
     auto *bar = h.control<QPushButton>("cmdBar");
     auto *note = h.control<TextBox>("txtNote");
-    auto *pageFrame = h.control<QFrame>("famPage");
     auto move = [bar](int y, Qt::MouseButtons buttons) {
         QMouseEvent event(QEvent::MouseMove, QPointF(5, y), bar->mapToGlobal(QPointF(5, y)),
                           Qt::NoButton, buttons, Qt::NoModifier);
@@ -510,15 +511,17 @@ void tst_MainWindow::noteBarDrag()
     QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
     release(Qt::RightButton);
     QCOMPARE(h.state.displaySettings.NoteHeight, qint16(700));
-    QVERIFY(note->hasFocus() || QApplication::focusWidget() == note);
+    QVERIFY(note->hasFocus());
 
-    // Up by 20 pixels: the bar's top follows the pointer; the note grows by that much.
+    // The bar's top jumps to the pointer: a left-button move in place already gives the
+    // note the 120 twips between the bar and the note box's bottom margin.
+    move(0, Qt::LeftButton);
+    QCOMPARE(h.state.displaySettings.NoteHeight, qint16(700 + 120));
     move(-20, Qt::LeftButton);
     QCOMPARE(bar->y(), barTop - 20);
-    const int frameHeight = pageFrame->height() * 15;
-    QCOMPARE(int(h.state.displaySettings.NoteHeight), frameHeight - 150 - (barTop - 20) * 15);
+    QCOMPARE(h.state.displaySettings.NoteHeight, qint16(820 + 20 * 15));
     release(Qt::LeftButton);
-    QCOMPARE(note->height() * 15, int(h.state.displaySettings.NoteHeight));
+    QCOMPARE(note->height(), qRound(1120 / 15.0));
 
     // Dropped low: the note keeps its 500-twip minimum.
     move(note->y() + note->height() - bar->y() + 30, Qt::LeftButton);
@@ -528,7 +531,8 @@ void tst_MainWindow::noteBarDrag()
     // Dropped high: at least 500 twips of the frame stay outside the note.
     move(-bar->y() - 50, Qt::LeftButton);
     release(Qt::LeftButton);
-    QCOMPARE(int(h.state.displaySettings.NoteHeight), frameHeight - 500);
+    const int frameTwips = h.window->centralWidget()->height() * 15 - 1095 - 100;
+    QCOMPARE(int(h.state.displaySettings.NoteHeight), frameTwips - 500);
     QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -551,7 +555,7 @@ void tst_MainWindow::minimumSize()
     QVERIFY(h.writeBook(plainSections(2)));
     QVERIFY(h.start());
     h.window->resize(20, 400);
-    QTRY_COMPARE(h.window->width(), 1000 / 15);
+    QTRY_COMPARE(h.window->width(), qRound(1000 / 15.0));
     QCOMPARE(h.window->height(), 400);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/main/datacontrol.h"
 
+#include "data/bookdatabase.h"
 #include "data/recordset.h"
 #include "ui/main/textbox.h"
 
@@ -63,15 +64,29 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     });
 }
 
-DataControl::~DataControl() = default;
-
-void DataControl::setDatabase(BookDatabase &database)
+// The record set writes pending notes through the database, so it goes first.
+DataControl::~DataControl()
 {
-    m_recordset = std::make_unique<RecordSet>(database);
+    m_recordset.reset();
+}
+
+bool DataControl::open(const QString &databaseName, QString *error)
+{
+    m_recordset.reset();
+    m_database = BookDatabase::open(databaseName, error);
+    if (!m_database)
+        return false;
+    m_recordset = std::make_unique<RecordSet>(*m_database);
     connect(m_recordset.get(), &RecordSet::repositioned, this, [this] {
         showBoundNote();
         emit reposition();
     });
+    return true;
+}
+
+QString DataControl::databaseName() const
+{
+    return m_database ? m_database->path() : QString();
 }
 
 void DataControl::bindNote(TextBox *box)

@@ -20,8 +20,10 @@ public:
     explicit DataControl(const QString &caption, QWidget *parent = nullptr);
     ~DataControl() override;
 
-    // Opens a record set on tblMain of this database; it is filled by the first refresh().
-    void setDatabase(BookDatabase &database);
+    // Opens the book file with a record set on tblMain, which the first refresh() fills.
+    // False, with what is wrong in `error`, when the file is not a usable book.
+    bool open(const QString &databaseName, QString *error);
+    QString databaseName() const;
     RecordSet &recordset() const { return *m_recordset; }
 
     // The box shows the current record's note, and what the reader types in it becomes that
@@ -35,6 +37,7 @@ signals:
 private:
     void showBoundNote();
 
+    std::unique_ptr<BookDatabase> m_database;
     std::unique_ptr<RecordSet> m_recordset;
     TextBox *m_noteBox = nullptr;
     bool m_fillingNoteBox = false;

@@ -4,7 +4,6 @@
 #include "app/settingcolor.h"
 #include "app/settings.h"
 #include "app/titles.h"
-#include "data/bookdatabase.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
@@ -79,7 +78,11 @@ frmMain::frmMain(AppState &state, Prompter &prompter, SettingsStore &settings,
     applyLayout();
 }
 
-frmMain::~frmMain() = default;
+// Pending notes are written while the window can still report a failure.
+frmMain::~frmMain()
+{
+    delete datMain;
+}
 
 void frmMain::buildControls()
 {
@@ -197,8 +200,9 @@ bool frmMain::Load()
 
 bool frmMain::LocateBookDatabase()
 {
-    m_databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
-    if (m_databaseName.isEmpty() || !FileExists(m_databaseName)) {
+    const QString databaseName =
+        chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
+    if (databaseName.isEmpty() || !FileExists(databaseName)) {
         m_prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
                                 + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
                                                  "directory as this program."),
@@ -206,14 +210,12 @@ bool frmMain::LocateBookDatabase()
         return false;
     }
     QString problem;
-    m_database = BookDatabase::open(m_databaseName, &problem);
-    if (!m_database) {
+    if (!datMain->open(databaseName, &problem)) {
         m_prompter.critical(QStringLiteral("The book file %1 cannot be used: %2.")
-                                .arg(QDir::toNativeSeparators(m_databaseName), problem),
+                                .arg(QDir::toNativeSeparators(databaseName), problem),
                             title());
         return false;
     }
-    datMain->setDatabase(*m_database);
     connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
             [this](const QString &message) { m_prompter.critical(message, title()); });
     return true;
@@ -224,7 +226,8 @@ void frmMain::openBook()
     RecordSet &set = datMain->recordset();
     if (!set.refresh())
         m_prompter.critical(QStringLiteral("The book file %1 cannot be read: %2.")
-                                .arg(QDir::toNativeSeparators(m_databaseName), set.lastError()),
+                                .arg(QDir::toNativeSeparators(datMain->databaseName()),
+                                     set.lastError()),
                             title());
 }
 
@@ -531,7 +534,7 @@ void frmMain::mnuHelpClick(int index)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
-        if (m_database && !datMain->recordset().flushNotes()
+        if (!datMain->databaseName().isEmpty() && !datMain->recordset().flushNotes()
             && !m_prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
                                                    "anyway and lose it?")
                                         .arg(title()),

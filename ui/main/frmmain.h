@@ -8,9 +8,7 @@
 #include <QPointer>
 
 #include <array>
-#include <memory>
 
-class BookDatabase;
 class DataControl;
 class Prompter;
 class QComboBox;
@@ -80,8 +78,6 @@ private:
     Prompter &m_prompter;
     SettingsStore &m_settings;
     CandidateRoots m_roots;
-    QString m_databaseName;
-    std::unique_ptr<BookDatabase> m_database;
     MainLayout m_layout;
     bool m_unloaded = false;
 

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets everything up, writes the sample book once, and starts Orsavine beside it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+mkdir -p build/sample
+[ -e build/sample/Vestorin.mdb ] || build/orsavine-samplebook build/sample/Vestorin.mdb
+cd build/sample
+exec ../orsavine
