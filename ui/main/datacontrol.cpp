@@ -17,6 +17,7 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, QWidget *par
     button->setText(glyph);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedWidth(16);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }

@@ -37,8 +37,8 @@ const QString kBookFileName = QStringLiteral("Vestorin.mdb");
 // Inside the bottom frames, in twips.
 const QRect kTxtFind(120, 270, 3270, 315);
 const QRect kCmdFindFirst(120, 660, 795, 330); // the others follow every 825 twips
-const QRect kDatMain(120, 240, 3150, 375);
-const QRect kHsbMain(120, 690, 3150, 255);
+const QRect kDatMain(60, 240, 3270, 375);
+const QRect kHsbMain(60, 690, 3270, 255);
 const QRect kCmdQuery0(90, 255, 930, 345);
 const QRect kCmdQuery1(90, 645, 930, 345);
 const QRect kCmbGoto(90, 255, 990, 315);
