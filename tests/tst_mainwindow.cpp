@@ -113,6 +113,8 @@ private slots:
     void emptyNoteGuard();
     void minimumSize();
     void nullFieldsCompose();
+    void secondStartReadsTheSettingsBack();
+    void helpMenu();
 };
 
 void tst_MainWindow::startShowsFirstPage()
@@ -569,6 +571,52 @@ void tst_MainWindow::nullFieldsCompose()
     QCOMPARE(h.window->windowTitle(), QString("Orsavine  pp.-7"));
     h.clickArrow("next");
     QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section II  p.7"));
+}
+
+void tst_MainWindow::secondStartReadsTheSettingsBack()
+{
+    MemorySettingsStore kept;
+    {
+        Harness h;
+        QVERIFY(h.writeBook(plainSections(5)));
+        QVERIFY(h.start());
+        h.item("mnuPara(3)")->trigger();
+        h.item("mnuFont(3)")->trigger();
+        h.item("mnuView(2)")->trigger();
+        h.state.bookmarkTable[0] = {"Unity", "IV", "18", "4"};
+        h.window->close();
+        kept = h.store;
+    }
+    Harness h;
+    h.store = kept;
+    QVERIFY(h.writeBook(plainSections(5)));
+    QVERIFY(h.start());
+    QVERIFY(h.item("mnuPara(3)")->isChecked());
+    QVERIFY(h.page().contains("III. Body of section 3."));
+    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), 24);
+    QVERIFY(!h.item("mnuView(2)")->isChecked());
+    QCOMPARE(h.control<TextBox>("txtNote")->x(), -20000 / 15);
+    QCOMPARE(h.item("mnuBookMark(3)")->text(), QString("IV Unity"));
+    h.item("mnuBookMark(3)")->trigger();
+    QCOMPARE(h.currentId(), 4);
+}
+
+void tst_MainWindow::helpMenu()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    h.item("mnuHelp(2)")->trigger();
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Information);
+    QCOMPARE(h.prompter.messages.first().title, QString("Orsavine"));
+
+    h.item("mnuHelp(4)")->trigger();
+    QWidget *about = h.window->findChild<QWidget *>("frmAbout");
+    QVERIFY(about);
+    QTRY_VERIFY(about->isVisible());
+    h.item("mnuHelp(4)")->trigger();
+    QCOMPARE(h.window->findChildren<QWidget *>("frmAbout").size(), 1);
 }
 
 QTEST_MAIN(tst_MainWindow)
