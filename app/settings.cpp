@@ -117,7 +117,7 @@ void LoadSettings(const SettingsStore &store, AppState &state)
     }
 }
 
-void SaveSettings(SettingsStore &store, const AppState &state)
+bool SaveSettings(SettingsStore &store, const AppState &state)
 {
     for (const Setting *setting : kSaveOrder)
         store.write(kSection, setting->writtenAs.toString(), setting->save(state));
@@ -125,5 +125,5 @@ void SaveSettings(SettingsStore &store, const AppState &state)
         for (const auto &[name, field] : kBookmarkFields)
             store.write(kSection, bookmarkKey(name, n), state.bookmarkTable[n].*field);
     }
-    store.flush();
+    return store.flush();
 }

@@ -7,5 +7,5 @@ struct AppState;
 // A value that does not convert, or lies outside its field's range, takes the default.
 void LoadSettings(const SettingsStore &store, AppState &state);
 
-// Writes every key, in its fixed order, then flushes the store.
-void SaveSettings(SettingsStore &store, const AppState &state);
+// Writes every key, in its fixed order, then flushes the store; false when that failed.
+bool SaveSettings(SettingsStore &store, const AppState &state);

@@ -54,7 +54,8 @@ void QtSettingsStore::write(const QString &section, const QString &key, const QS
     m_settings.endGroup();
 }
 
-void QtSettingsStore::flush()
+bool QtSettingsStore::flush()
 {
     m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
 }

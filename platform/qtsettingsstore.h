@@ -14,7 +14,7 @@ public:
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue) const override;
     void write(const QString &section, const QString &key, const QString &value) override;
-    void flush() override;
+    bool flush() override;
 
 private:
     mutable QSettings m_settings;

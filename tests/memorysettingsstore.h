@@ -14,10 +14,15 @@ public:
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue) const override;
     void write(const QString &section, const QString &key, const QString &value) override;
-    void flush() override { ++flushes; }
+    bool flush() override
+    {
+        ++flushes;
+        return !flushFails;
+    }
 
     // (section + "/" + key, value) in the order written; a rewrite keeps its first place.
     QList<QPair<QString, QString>> entries;
     QStringList writeOrder; // every key (without its section) as written, repeats included
     int flushes = 0;
+    bool flushFails = false;
 };

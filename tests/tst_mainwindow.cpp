@@ -115,6 +115,7 @@ private slots:
     void nullFieldsCompose();
     void secondStartReadsTheSettingsBack();
     void helpMenu();
+    void settingsThatCannotBeSavedAreReported();
 };
 
 void tst_MainWindow::startShowsFirstPage()
@@ -301,6 +302,11 @@ void tst_MainWindow::scrollBarMovesFromItsOwnPosition()
     QVERIFY(!locator->isVisible());
     QCOMPARE(h.currentId(), 165);
     QCOMPARE(h.page(), QString("CLXV. Body of section 165.\r\n\r\n"));
+
+    // The arrow keys work while the scroll bar has the focus.
+    QCOMPARE(bar->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(h.currentId(), 164);
 }
 
 void tst_MainWindow::sectionList()
@@ -617,6 +623,17 @@ void tst_MainWindow::helpMenu()
     QTRY_VERIFY(about->isVisible());
     h.item("mnuHelp(4)")->trigger();
     QCOMPARE(h.window->findChildren<QWidget *>("frmAbout").size(), 1);
+}
+
+void tst_MainWindow::settingsThatCannotBeSavedAreReported()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    h.store.flushFails = true;
+    h.window->close();
+    QCOMPARE(h.prompter.texts(), QStringList{"Your settings could not be saved."});
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Critical);
 }
 
 QTEST_MAIN(tst_MainWindow)

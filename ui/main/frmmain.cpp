@@ -125,6 +125,7 @@ void frmMain::buildControls()
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
     hsbMain->setTracking(false);
+    hsbMain->setFocusPolicy(Qt::StrongFocus);
 
     cmdLocate = new QPushButton(QStringLiteral("LOCATE"), client);
     placeControl(cmdLocate, QStringLiteral("cmdLocate"), QRect(QPoint(0, 0), kCmdLocate));
@@ -543,7 +544,8 @@ void frmMain::closeEvent(QCloseEvent *event)
             return;
         }
         m_unloaded = true;
-        SaveSettings(m_settings, m_state);
+        if (!SaveSettings(m_settings, m_state))
+            m_prompter.critical(QStringLiteral("Your settings could not be saved."), title());
         QCoreApplication::processEvents();
     }
     event->accept();
