@@ -126,6 +126,8 @@ void frmMain::buildControls()
     hsbMain->setPageStep(5);
     hsbMain->setTracking(false);
     hsbMain->setFocusPolicy(Qt::StrongFocus);
+    // Qt turns a scroll bar's arrow keys round; here they go the way they point.
+    hsbMain->setInvertedControls(false);
 
     cmdLocate = new QPushButton(QStringLiteral("LOCATE"), client);
     placeControl(cmdLocate, QStringLiteral("cmdLocate"), QRect(QPoint(0, 0), kCmdLocate));
