@@ -214,16 +214,23 @@ bool RecordSet::flushNotes()
     // Collected first and reported after the loop: a handler of noteWriteFailed may run an
     // event loop that edits the note again.
     QString failure;
+    bool failed = false;
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
         QString error;
-        if (m_database.writeNote(rowid, m_pendingNotes.value(rowid), &error))
+        if (m_database.writeNote(rowid, m_pendingNotes.value(rowid), &error)) {
             m_pendingNotes.remove(rowid);
-        else if (failure.isEmpty())
+            m_reportedFailures.remove(rowid);
+            continue;
+        }
+        failed = true;
+        // Every move tries again; the reader hears of each note's failure once.
+        if (failure.isEmpty() && !m_reportedFailures.contains(rowid))
             failure = error;
+        m_reportedFailures.insert(rowid);
     }
     if (failure.isEmpty())
-        return true;
+        return !failed;
     emit noteWriteFailed(QStringLiteral("Your note could not be saved in %1: %2.")
                              .arg(QDir::toNativeSeparators(m_database.path()), failure));
     return false;

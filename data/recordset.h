@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -87,8 +88,9 @@ public:
 
     // Edits the note of the current record; written before the next move.
     void setCurrentNote(const QString &note);
-    // Writes every edited note not yet written. False, with noteWriteFailed(), when one
-    // could not be written; it stays pending and is tried again at the next write.
+    // Writes every edited note not yet written. False when one could not be written; it stays
+    // pending and is tried again at the next write. noteWriteFailed() tells of each note's
+    // failure once, not at every retry.
     bool flushNotes();
 
 signals:
@@ -117,4 +119,5 @@ private:
     quint64 m_snapshot = 0;
     QString m_lastError;
     QMap<qint64, QString> m_pendingNotes; // by rowid
+    QSet<qint64> m_reportedFailures;
 };

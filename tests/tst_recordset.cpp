@@ -514,15 +514,14 @@ void tst_RecordSet::refusedNoteStaysPending()
     // The move goes on.
     QCOMPARE(currentId(*m_set), 3);
 
-    // Reloading keeps what was typed over the record read back.
+    // Reloading keeps what was typed over the record read back; the retries stay quiet.
     QVERIFY(m_set->refresh());
-    QCOMPARE(failures.count(), 1);
-    failures.clear();
     m_set->findFirst(IdEquals{2});
     QCOMPARE(m_set->noMatch(), !rowReloaded);
     if (rowReloaded)
         QCOMPARE(m_set->field("note"), QVariant("Typed"));
-    QCOMPARE(failures.count(), 1);
+    QVERIFY(!m_set->flushNotes());
+    QCOMPARE(failures.count(), 0);
 
     QVERIFY(execute(m_path, allow));
     QVERIFY(m_set->flushNotes());
