@@ -1,0 +1,95 @@
+#include "app/startsequence.h"
+#include "fixturebook.h"
+#include "memorysettingsstore.h"
+#include "recordingprompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The whole start, run and stop of the program, with its book looked for in a temporary home.
+class tst_StartSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsShowsTheBookAndSavesOnClose();
+    void missingBookEndsWithoutSettings();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void tst_StartSequence::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_dir->filePath("home")));
+    QVERIFY(QDir().mkpath(m_dir->filePath("cwd")));
+    qputenv("HOME", m_dir->filePath("home").toLocal8Bit());
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->filePath("cwd"));
+}
+
+void tst_StartSequence::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
+{
+    QVERIFY(writeFixtureBook(m_dir->filePath("cwd/Vestorin.mdb"), plainSections(3)));
+    RecordingPrompter prompter;
+    MemorySettingsStore store;
+    store.write("Settings", "ParagraphsPerPage", "2");
+    store.writeOrder.clear();
+
+    // Looks in once the main window is up: the start runs events itself before that.
+    QString shownTitle;
+    bool splashWhileMainShown = false;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        QWidget *main = nullptr;
+        bool splash = false;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "frmMain" && window->isVisible())
+                main = window;
+            if (window->objectName() == "frmSplash")
+                splash = true;
+        }
+        if (!main)
+            return;
+        watcher.stop();
+        splashWhileMainShown = splash;
+        shownTitle = main->windowTitle();
+        main->close();
+    });
+    watcher.start(10);
+    // Should the window never come up, the run still ends and the checks below fail.
+    QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+
+    QCOMPARE(runProgram(prompter, store), 0);
+    QCOMPARE(shownTitle, QString("Orsavine - Section I  pp.12-16"));
+    QVERIFY(!splashWhileMainShown);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(store.writeOrder.size(), 50);
+    QCOMPARE(store.read("Settings", "ParagraphsPerPage", ""), QString("2"));
+}
+
+void tst_StartSequence::missingBookEndsWithoutSettings()
+{
+    RecordingPrompter prompter;
+    MemorySettingsStore store;
+    QCOMPARE(runProgram(prompter, store), 1);
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY(prompter.messages.first().text.startsWith("Unable to find: Vestorin.mdb"));
+    QVERIFY(store.writeOrder.isEmpty());
+    QCOMPARE(store.flushes, 0);
+}
+
+QTEST_MAIN(tst_StartSequence)
+#include "tst_startsequence.moc"
