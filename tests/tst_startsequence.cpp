@@ -70,7 +70,10 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     });
     watcher.start(10);
     // Should the window never come up, the run still ends and the checks below fail.
-    QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(20000);
 
     QCOMPARE(runProgram(prompter, store), 0);
     QCOMPARE(shownTitle, QString("Orsavine - Section I  pp.12-16"));
