@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -19,7 +18,6 @@ inline QRect toPixels(const QRect &r)
     return QRect(toPixels(r.x()), toPixels(r.y()), toPixels(r.width()), toPixels(r.height()));
 }
 inline QSize toPixels(const QSize &s) { return QSize(toPixels(s.width()), toPixels(s.height())); }
-inline QPoint toPixels(const QPoint &p) { return QPoint(toPixels(p.x()), toPixels(p.y())); }
 inline QRect fromPixels(const QRect &r)
 {
     return QRect(fromPixels(r.x()), fromPixels(r.y()), fromPixels(r.width()),

@@ -25,7 +25,7 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, QWidget *par
 } // namespace
 
 DataControl::DataControl(const QString &caption, QWidget *parent)
-    : QFrame(parent), m_caption(new QLabel(caption, this))
+    : QFrame(parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -34,14 +34,15 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     auto *previous = arrowButton(QStringLiteral("previous"), QStringLiteral("◀"), this);
     auto *next = arrowButton(QStringLiteral("next"), QStringLiteral("▶"), this);
     auto *last = arrowButton(QStringLiteral("last"), QStringLiteral("▶|"), this);
-    m_caption->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignCenter);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
     row->addWidget(first);
     row->addWidget(previous);
-    row->addWidget(m_caption, 1);
+    row->addWidget(label, 1);
     row->addWidget(next);
     row->addWidget(last);
 

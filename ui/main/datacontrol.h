@@ -5,8 +5,6 @@
 #include <memory>
 
 class BookDatabase;
-class QLabel;
-class QToolButton;
 class RecordSet;
 class TextBox;
 
@@ -41,5 +39,4 @@ private:
     std::unique_ptr<RecordSet> m_recordset;
     TextBox *m_noteBox = nullptr;
     bool m_fillingNoteBox = false;
-    QLabel *m_caption;
 };
