@@ -34,8 +34,7 @@ void loadNumber(AppState &state, const QString &text)
         static_cast<Field>(wholeNumber(text, minimum, maximum).value_or(DisplaySettings{}.*field));
 }
 
-template <auto field>
-QString saveNumber(const AppState &state)
+template <auto field> QString saveNumber(const AppState &state)
 {
     return QString::number(state.displaySettings.*field);
 }
@@ -44,10 +43,13 @@ constexpr qint64 kInt16Min = -32768;
 constexpr qint64 kInt16Max = 32767;
 constexpr qint64 kColourMax = 0xFFFFFF;
 
-constexpr Setting kFontName{
-    u"FontName", u"FontName", u"Times New Roman",
-    [](AppState &state, const QString &text) { state.displaySettings.FontName = text; },
-    [](const AppState &state) { return state.displaySettings.FontName; }};
+constexpr Setting kFontName{u"FontName", u"FontName", u"Times New Roman",
+                            [](AppState &state, const QString &text) {
+                                state.displaySettings.FontName = text;
+                            },
+                            [](const AppState &state) {
+                                return state.displaySettings.FontName;
+                            }};
 constexpr Setting kFontSize{u"FontSize", u"FontSize", u"12",
                             loadNumber<&DisplaySettings::FontSize, 1, kInt16Max>,
                             saveNumber<&DisplaySettings::FontSize>};
@@ -69,26 +71,30 @@ constexpr Setting kBackColor{u"BackColor", u"BackColor", u"16711680",
 constexpr Setting kNoteHeight{u"NoteHeight", u"NoteHeight", u"500",
                               loadNumber<&DisplaySettings::NoteHeight, 0, kInt16Max>,
                               saveNumber<&DisplaySettings::NoteHeight>};
-constexpr Setting kViewNote{
-    u"ViewNote", u"ViewNote", u"True",
-    [](AppState &state, const QString &text) {
-        state.displaySettings.ViewNote = boolean(text).value_or(DisplaySettings{}.ViewNote);
-    },
-    [](const AppState &state) { return booleanText(state.displaySettings.ViewNote); }};
+constexpr Setting kViewNote{u"ViewNote", u"ViewNote", u"True",
+                            [](AppState &state, const QString &text) {
+                                state.displaySettings.ViewNote =
+                                    boolean(text).value_or(DisplaySettings{}.ViewNote);
+                            },
+                            [](const AppState &state) {
+                                return booleanText(state.displaySettings.ViewNote);
+                            }};
 // The trailing blank is left for the reader to complete with the place.
-constexpr Setting kCommunityName{
-    u"CommunityName", u"Communityname", u"The Local Spiritual Assembly of the Bahá'ís of ",
-    [](AppState &state, const QString &text) { state.communityName = text; },
-    [](const AppState &state) { return state.communityName; }};
+constexpr Setting kCommunityName{u"CommunityName", u"Communityname",
+                                 u"The Local Spiritual Assembly of the Bahá'ís of ",
+                                 [](AppState &state, const QString &text) {
+                                     state.communityName = text;
+                                 },
+                                 [](const AppState &state) {
+                                     return state.communityName;
+                                 }};
 
-constexpr std::array kLoadOrder{&kFontName,   &kFontSize,   &kFontBold,
-                                &kFontItalic, &kParagraphsPerPage,
-                                &kForeColor,  &kBackColor,  &kNoteHeight,
-                                &kViewNote,   &kCommunityName};
-constexpr std::array kSaveOrder{&kForeColor,  &kBackColor,  &kFontName,
-                                &kFontSize,   &kFontBold,   &kFontItalic,
-                                &kParagraphsPerPage,
-                                &kNoteHeight, &kViewNote,   &kCommunityName};
+constexpr std::array kLoadOrder{&kFontName,          &kFontSize,     &kFontBold,  &kFontItalic,
+                                &kParagraphsPerPage, &kForeColor,    &kBackColor, &kNoteHeight,
+                                &kViewNote,          &kCommunityName};
+constexpr std::array kSaveOrder{&kForeColor, &kBackColor,    &kFontName,          &kFontSize,
+                                &kFontBold,  &kFontItalic,   &kParagraphsPerPage, &kNoteHeight,
+                                &kViewNote,  &kCommunityName};
 
 // Bookmark entry n is stored under each of these names followed by n.
 constexpr std::array<std::pair<QStringView, QString Bookmark::*>, 4> kBookmarkFields{{

@@ -19,13 +19,16 @@ struct Decimal
 
 bool allDigits(QStringView digits)
 {
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
 }
 
 bool anyNonZero(QStringView digits)
 {
-    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c != u'0'; });
+    return std::any_of(digits.begin(), digits.end(), [](QChar c) {
+        return c != u'0';
+    });
 }
 
 std::optional<Decimal> parseDecimal(QStringView text)
@@ -61,8 +64,7 @@ std::optional<qint64> roundedToEven(const Decimal &decimal)
         if (up && qAddOverflow(magnitude, quint64(1), &magnitude))
             return std::nullopt;
     }
-    const quint64 limit =
-        quint64(std::numeric_limits<qint64>::max()) + (decimal.negative ? 1 : 0);
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (decimal.negative ? 1 : 0);
     if (magnitude > limit)
         return std::nullopt;
     return decimal.negative ? qint64(0 - magnitude) : qint64(magnitude);

@@ -15,8 +15,7 @@
 namespace {
 
 // A step that fails ends without a message; the start goes on with the next one.
-template <typename Step>
-void containStep(Step step)
+template <typename Step> void containStep(Step step)
 {
     try {
         step();
@@ -29,12 +28,20 @@ void containStep(Step step)
 int runProgram(Prompter &prompter, SettingsStore &settings)
 {
     AppState state;
-    containStep([&] { InitFixedTables(state); });
-    containStep([&] { LoadSettings(settings, state); });
+    containStep([&] {
+        InitFixedTables(state);
+    });
+    containStep([&] {
+        LoadSettings(settings, state);
+    });
 
     auto splash = std::make_unique<frmSplash>();
-    containStep([&] { splash->show(); });
-    containStep([] { QCoreApplication::processEvents(); });
+    containStep([&] {
+        splash->show();
+    });
+    containStep([] {
+        QCoreApplication::processEvents();
+    });
 
     frmMain main(state, prompter, settings, systemCandidateRoots());
     if (!main.Load())

@@ -44,8 +44,8 @@ QString BodyQuery::text() const
     for (qsizetype i = 0; i < m_terms.size(); ++i) {
         const Term &term = m_terms.at(i);
         if (i > 0)
-            statement += term.connector == Connector::And ? QLatin1String(" AND ")
-                                                          : QLatin1String(" OR ");
+            statement +=
+                term.connector == Connector::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
         statement += QLatin1String("body LIKE ") + likeLiteral(term.term);
     }
     return statement;

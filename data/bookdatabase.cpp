@@ -9,8 +9,8 @@ namespace {
 const QStringList kFields = {QStringLiteral("ID"), QStringLiteral("page"), QStringLiteral("roman"),
                              QStringLiteral("body"), QStringLiteral("note")};
 
-const QString kSelectAll = QStringLiteral(
-    "SELECT rowid, ID, page, roman, body, note FROM tblMain ORDER BY ID, rowid");
+const QString kSelectAll =
+    QStringLiteral("SELECT rowid, ID, page, roman, body, note FROM tblMain ORDER BY ID, rowid");
 
 // Names what keeps the file from serving as the book, or an empty text when it can.
 QString checkBook(const SqliteConnection &connection)
@@ -44,9 +44,9 @@ QString checkBook(const SqliteConnection &connection)
 } // namespace
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection)
-    : m_path(std::move(path)), m_connection(std::move(connection))
-{
-}
+    : m_path(std::move(path))
+    , m_connection(std::move(connection))
+{}
 
 std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *error)
 {

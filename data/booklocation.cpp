@@ -18,10 +18,14 @@ bool FileExists(const QString &path)
         if (errno != EACCES && errno != EPERM)
             return false;
         // Denied: it is there unless what is there is a folder.
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     ::close(fd);
     return isFile;

@@ -7,15 +7,14 @@
 
 namespace {
 
-template<class... Ts>
-struct Overloaded : Ts...
+template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
 
 const std::array<QLatin1String, 5> kFieldNames = {QLatin1String("ID"), QLatin1String("page"),
-                                                 QLatin1String("roman"), QLatin1String("body"),
-                                                 QLatin1String("note")};
+                                                  QLatin1String("roman"), QLatin1String("body"),
+                                                  QLatin1String("note")};
 
 // As the table's engine compares a field with a number: a text holding the number equals it.
 bool equalsNumber(const QVariant &value, qint64 number)
@@ -57,7 +56,9 @@ Criterion foldedCriterion(const Criterion &criterion)
                           [](const NoteContains &c) -> Criterion {
                               return NoteContains{c.text.toCaseFolded()};
                           },
-                          [](const auto &c) -> Criterion { return c; },
+                          [](const auto &c) -> Criterion {
+                              return c;
+                          },
                       },
                       criterion);
 }
@@ -65,9 +66,9 @@ Criterion foldedCriterion(const Criterion &criterion)
 } // namespace
 
 RecordSet::RecordSet(BookDatabase &database, QObject *parent)
-    : QObject(parent), m_database(database)
-{
-}
+    : QObject(parent)
+    , m_database(database)
+{}
 
 RecordSet::~RecordSet()
 {
@@ -123,8 +124,8 @@ QVariant RecordSet::field(const QString &name) const
     if (eof() || bof())
         return {};
     const BookRow &data = m_rows[m_position].data;
-    const std::array<const QVariant *, 5> values = {&data.id, &data.page, &data.roman,
-                                                    &data.body, &data.note};
+    const std::array<const QVariant *, 5> values = {&data.id, &data.page, &data.roman, &data.body,
+                                                    &data.note};
     for (size_t i = 0; i < kFieldNames.size(); ++i) {
         if (name.compare(kFieldNames[i], Qt::CaseInsensitive) == 0)
             return *values[i];
@@ -238,20 +239,23 @@ bool RecordSet::flushNotes()
 
 bool RecordSet::matches(const Row &row, const Criterion &criterion) const
 {
-    return std::visit(
-        Overloaded{
-            [&](const IdEquals &c) { return c.id && equalsNumber(row.data.id, *c.id); },
-            [&](const PageEquals &c) { return equalsNumber(row.data.page, c.page); },
-            [&](const BodyContains &c) {
-                return !row.data.body.isNull()
-                       && foldedField(row.foldedBody, row.data.body).contains(c.text);
-            },
-            [&](const NoteContains &c) {
-                return !row.data.note.isNull()
-                       && foldedField(row.foldedNote, row.data.note).contains(c.text);
-            },
-        },
-        criterion);
+    return std::visit(Overloaded{
+                          [&](const IdEquals &c) {
+                              return c.id && equalsNumber(row.data.id, *c.id);
+                          },
+                          [&](const PageEquals &c) {
+                              return equalsNumber(row.data.page, c.page);
+                          },
+                          [&](const BodyContains &c) {
+                              return !row.data.body.isNull()
+                                     && foldedField(row.foldedBody, row.data.body).contains(c.text);
+                          },
+                          [&](const NoteContains &c) {
+                              return !row.data.note.isNull()
+                                     && foldedField(row.foldedNote, row.data.note).contains(c.text);
+                          },
+                      },
+                      criterion);
 }
 
 void RecordSet::moveTo(int position)

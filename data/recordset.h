@@ -22,7 +22,10 @@ public:
 
 private:
     friend class RecordSet;
-    RecordBookmark(int row, quint64 snapshot) : m_row(row), m_snapshot(snapshot) {}
+    RecordBookmark(int row, quint64 snapshot)
+        : m_row(row)
+        , m_snapshot(snapshot)
+    {}
     int m_row = -1;
     quint64 m_snapshot = 0;
 };

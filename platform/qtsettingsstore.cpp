@@ -28,8 +28,9 @@ QString QtSettingsStore::read(const QString &section, const QString &key,
 {
     m_settings.beginGroup(section);
     const QStringList keys = m_settings.childKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(),
-                                    [&key](const QString &stored) { return sameKey(stored, key); });
+    const auto found = std::find_if(keys.begin(), keys.end(), [&key](const QString &stored) {
+        return sameKey(stored, key);
+    });
     QString value = defaultValue;
     if (found != keys.end()) {
         const QVariant stored = m_settings.value(*found);

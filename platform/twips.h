@@ -10,14 +10,23 @@ namespace twips {
 
 constexpr int perPixel = 15;
 
-inline int toPixels(double twips) { return static_cast<int>(std::lround(twips / perPixel)); }
-inline int fromPixels(int pixels) { return pixels * perPixel; }
+inline int toPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / perPixel));
+}
+inline int fromPixels(int pixels)
+{
+    return pixels * perPixel;
+}
 
 inline QRect toPixels(const QRect &r)
 {
     return QRect(toPixels(r.x()), toPixels(r.y()), toPixels(r.width()), toPixels(r.height()));
 }
-inline QSize toPixels(const QSize &s) { return QSize(toPixels(s.width()), toPixels(s.height())); }
+inline QSize toPixels(const QSize &s)
+{
+    return QSize(toPixels(s.width()), toPixels(s.height()));
+}
 inline QRect fromPixels(const QRect &r)
 {
     return QRect(fromPixels(r.x()), fromPixels(r.y()), fromPixels(r.width()),

@@ -31,11 +31,16 @@ const CandidateRoots kRoots{QStringLiteral("/home/reader"), QStringLiteral("/usr
 void tst_BookLocation::candidatesInOrder()
 {
     const QStringList expected = {
-        "/home/reader/Vestorin/Vestorin.mdb",        "/usr/share/Vestorin/Vestorin.mdb",
-        "Vestorin.mdb",                              "/work/cwd/Vestorin.mdb",
-        "/home/reader/talvek/Vestorin/Vestorin.mdb", "/usr/share/talvek/Vestorin/Vestorin.mdb",
-        "/home/reader/morsind/Vestorin/Vestorin.mdb", "/usr/share/morsind/Vestorin/Vestorin.mdb",
-        "/home/reader/quorel/Vestorin/Vestorin.mdb", "/usr/share/quorel/Vestorin/Vestorin.mdb",
+        "/home/reader/Vestorin/Vestorin.mdb",
+        "/usr/share/Vestorin/Vestorin.mdb",
+        "Vestorin.mdb",
+        "/work/cwd/Vestorin.mdb",
+        "/home/reader/talvek/Vestorin/Vestorin.mdb",
+        "/usr/share/talvek/Vestorin/Vestorin.mdb",
+        "/home/reader/morsind/Vestorin/Vestorin.mdb",
+        "/usr/share/morsind/Vestorin/Vestorin.mdb",
+        "/home/reader/quorel/Vestorin/Vestorin.mdb",
+        "/usr/share/quorel/Vestorin/Vestorin.mdb",
     };
     QCOMPARE(bookDatabaseCandidates(kRoots), expected);
 }
@@ -52,17 +57,17 @@ void tst_BookLocation::choice_data()
         << QStringList{"/home/reader/Vestorin/Vestorin.mdb", "Vestorin.mdb",
                        "/work/cwd/Vestorin.mdb"}
         << "/home/reader/Vestorin/Vestorin.mdb";
-    QTest::newRow("only current directory") << "/work/cwd"
-        << QStringList{"Vestorin.mdb", "/work/cwd/Vestorin.mdb"} << "Vestorin.mdb";
-    QTest::newRow("only data quorel") << "/work/cwd"
-        << QStringList{"/usr/share/quorel/Vestorin/Vestorin.mdb"}
+    QTest::newRow("only current directory")
+        << "/work/cwd" << QStringList{"Vestorin.mdb", "/work/cwd/Vestorin.mdb"} << "Vestorin.mdb";
+    QTest::newRow("only data quorel")
+        << "/work/cwd" << QStringList{"/usr/share/quorel/Vestorin/Vestorin.mdb"}
         << "/usr/share/quorel/Vestorin/Vestorin.mdb";
-    QTest::newRow("data before talvek")
-        << "/work/cwd"
-        << QStringList{"/home/reader/talvek/Vestorin/Vestorin.mdb",
-                       "/usr/share/Vestorin/Vestorin.mdb"}
-        << "/usr/share/Vestorin/Vestorin.mdb";
-    QTest::newRow("current directory with blanks") << "  /work/cwd \t"
+    QTest::newRow("data before talvek") << "/work/cwd"
+                                        << QStringList{"/home/reader/talvek/Vestorin/Vestorin.mdb",
+                                                       "/usr/share/Vestorin/Vestorin.mdb"}
+                                        << "/usr/share/Vestorin/Vestorin.mdb";
+    QTest::newRow("current directory with blanks")
+        << "  /work/cwd \t"
         << QStringList{"/work/cwd/Vestorin.mdb", "/home/reader/morsind/Vestorin/Vestorin.mdb"}
         << "/work/cwd/Vestorin.mdb";
     QTest::newRow("nowhere") << "/work/cwd" << QStringList{"/elsewhere/Vestorin.mdb"} << QString();

@@ -12,12 +12,18 @@ int romanValue(const QString &numeral)
 {
     const auto digit = [](QChar c) {
         switch (c.unicode()) {
-        case 'I': return 1;
-        case 'V': return 5;
-        case 'X': return 10;
-        case 'L': return 50;
-        case 'C': return 100;
-        default: return 0;
+        case 'I':
+            return 1;
+        case 'V':
+            return 5;
+        case 'X':
+            return 10;
+        case 'L':
+            return 50;
+        case 'C':
+            return 100;
+        default:
+            return 0;
         }
     };
     int total = 0;
@@ -100,11 +106,16 @@ void TestFixedTables::feastEntry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("startDate");
 
-    QTest::newRow("first") << 1 << "Splendor" << "March 21";
-    QTest::newRow("fourth") << 4 << "Grandeur" << "May 17";
-    QTest::newRow("fifteenth") << 15 << "Questions" << "December 12";
-    QTest::newRow("spelt with u") << 16 << "Honour" << "December 31";
-    QTest::newRow("last") << 19 << "Loftiness" << "March 2";
+    QTest::newRow("first") << 1 << "Splendor"
+                           << "March 21";
+    QTest::newRow("fourth") << 4 << "Grandeur"
+                            << "May 17";
+    QTest::newRow("fifteenth") << 15 << "Questions"
+                               << "December 12";
+    QTest::newRow("spelt with u") << 16 << "Honour"
+                                  << "December 31";
+    QTest::newRow("last") << 19 << "Loftiness"
+                          << "March 2";
 }
 
 void TestFixedTables::feastEntry()

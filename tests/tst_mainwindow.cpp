@@ -67,8 +67,7 @@ struct Harness
         return true;
     }
 
-    template <typename T>
-    T *control(const QString &name) const
+    template <typename T> T *control(const QString &name) const
     {
         T *found = window->findChild<T *>(name);
         if (!found)
@@ -367,7 +366,9 @@ void tst_MainWindow::sectionsPerPage()
     QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(5));
     QString expected;
     for (int id : {10, 11, 12, 13, 14})
-        expected += QString("%1. Body of section %2.\r\n\r\n").arg(h.state.SectionNumerals[id].trimmed()).arg(id);
+        expected += QString("%1. Body of section %2.\r\n\r\n")
+                        .arg(h.state.SectionNumerals[id].trimmed())
+                        .arg(id);
     QCOMPARE(h.page(), expected);
     QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section X  pp.30-40"));
     for (int n = 1; n <= 10; ++n)
@@ -551,8 +552,9 @@ void tst_MainWindow::emptyNoteGuard()
     QVERIFY(h.start());
     auto *note = h.control<TextBox>("txtNote");
     QCOMPARE(note->text(), QString());
-    QMouseEvent event(QEvent::MouseMove, QPointF(3, 3), note->viewport()->mapToGlobal(QPointF(3, 3)),
-                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(3, 3),
+                      note->viewport()->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(note->viewport(), &event);
     QCOMPARE(note->text(), QString(" "));
 }

@@ -29,8 +29,8 @@ void tst_PageComposition::sectionText_data()
     QTest::addColumn<QVariant>("roman");
     QTest::addColumn<QVariant>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trimmed numeral") << QVariant(" XII  ") << QVariant("Text.")
-                                     << "XII. Text.\r\n\r\n";
+    QTest::newRow("trimmed numeral")
+        << QVariant(" XII  ") << QVariant("Text.") << "XII. Text.\r\n\r\n";
     QTest::newRow("null fields") << QVariant() << QVariant() << ". \r\n\r\n";
     QTest::newRow("empty body") << QVariant("I") << QVariant("") << "I. \r\n\r\n";
 }
@@ -64,11 +64,10 @@ void tst_PageComposition::lengthLimit()
         QCOMPARE(shown, page);
         return;
     }
-    QCOMPARE(shown,
-             page.left(31500)
-                 + "\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 "
-                   "characters, which is more than can be displayed. This output has been "
-                   "truncated to 31500 characters.");
+    QCOMPARE(shown, page.left(31500)
+                        + "\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 "
+                          "characters, which is more than can be displayed. This output has been "
+                          "truncated to 31500 characters.");
 }
 
 void tst_PageComposition::caption_data()
@@ -82,14 +81,14 @@ void tst_PageComposition::caption_data()
                                << "Orsavine - Section XII  p.23";
     QTest::newRow("page range") << QVariant("XII") << QVariant(23) << "25" << false
                                 << "Orsavine - Section XII  pp.23-25";
-    QTest::newRow("query shows first page only") << QVariant("XII") << QVariant(23) << "25"
-                                                 << true << "Orsavine - Section XII  p.23";
-    QTest::newRow("numeral as stored") << QVariant("XII ") << QVariant(23) << "23" << false
-                                       << "Orsavine - Section XII   p.23";
-    QTest::newRow("empty numeral") << QVariant("") << QVariant(23) << "24" << false
-                                   << "Orsavine  pp.23-24";
-    QTest::newRow("null numeral and pages") << QVariant() << QVariant() << "" << false
-                                            << "Orsavine  p.";
+    QTest::newRow("query shows first page only")
+        << QVariant("XII") << QVariant(23) << "25" << true << "Orsavine - Section XII  p.23";
+    QTest::newRow("numeral as stored")
+        << QVariant("XII ") << QVariant(23) << "23" << false << "Orsavine - Section XII   p.23";
+    QTest::newRow("empty numeral")
+        << QVariant("") << QVariant(23) << "24" << false << "Orsavine  pp.23-24";
+    QTest::newRow("null numeral and pages")
+        << QVariant() << QVariant() << "" << false << "Orsavine  p.";
 }
 
 void tst_PageComposition::caption()
@@ -107,11 +106,16 @@ void tst_PageComposition::findSelection_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("findText");
     QTest::addColumn<int>("start");
-    QTest::newRow("first occurrence") << "I. Love and love" << "love" << 3;
-    QTest::newRow("one character") << "I. Love" << "L" << -1;
-    QTest::newRow("at the very start") << "I. Love, I say" << "I." << -1;
-    QTest::newRow("absent") << "I. Love" << "hope" << -1;
-    QTest::newRow("accented, other case") << "I. ÁRBOL" << "árbol" << 3;
+    QTest::newRow("first occurrence") << "I. Love and love"
+                                      << "love" << 3;
+    QTest::newRow("one character") << "I. Love"
+                                   << "L" << -1;
+    QTest::newRow("at the very start") << "I. Love, I say"
+                                       << "I." << -1;
+    QTest::newRow("absent") << "I. Love"
+                            << "hope" << -1;
+    QTest::newRow("accented, other case") << "I. ÁRBOL"
+                                          << "árbol" << 3;
 }
 
 void tst_PageComposition::findSelection()
@@ -130,13 +134,21 @@ void tst_PageComposition::composePage_data()
     QTest::addColumn<QString>("firstPage");
     QTest::addColumn<QString>("lastPage");
     // Pages of sections 1 to 5: 3, 3, 5, 8, 8.
-    QTest::newRow("next section on the same page") << 1 << 1 << "I. One\r\n\r\n" << "3" << "3";
-    QTest::newRow("last page is the next section's")
-        << 2 << 1 << "II. Two\r\n\r\n" << "3" << "5";
-    QTest::newRow("two sections") << 1 << 2 << "I. One\r\n\r\nII. Two\r\n\r\n" << "3" << "5";
-    QTest::newRow("stops at the end of the book")
-        << 4 << 3 << "IV. Four\r\n\r\nV. Five\r\n\r\n" << "8" << "8";
-    QTest::newRow("last section alone") << 5 << 10 << "V. Five\r\n\r\n" << "8" << "8";
+    QTest::newRow("next section on the same page") << 1 << 1 << "I. One\r\n\r\n"
+                                                   << "3"
+                                                   << "3";
+    QTest::newRow("last page is the next section's") << 2 << 1 << "II. Two\r\n\r\n"
+                                                     << "3"
+                                                     << "5";
+    QTest::newRow("two sections") << 1 << 2 << "I. One\r\n\r\nII. Two\r\n\r\n"
+                                  << "3"
+                                  << "5";
+    QTest::newRow("stops at the end of the book") << 4 << 3 << "IV. Four\r\n\r\nV. Five\r\n\r\n"
+                                                  << "8"
+                                                  << "8";
+    QTest::newRow("last section alone") << 5 << 10 << "V. Five\r\n\r\n"
+                                        << "8"
+                                        << "8";
 }
 
 void tst_PageComposition::composePage()

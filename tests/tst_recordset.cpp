@@ -145,24 +145,60 @@ void tst_RecordSet::finds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("foundId"); // 0: nothing found
 
-    QTest::newRow("first body") << 5ll << "first" << "body" << "love" << 1ll;
-    QTest::newRow("next body") << 1ll << "next" << "body" << "LOVE" << 3ll;
-    QTest::newRow("next body, none left") << 3ll << "next" << "body" << "love" << 0ll;
-    QTest::newRow("previous body") << 5ll << "previous" << "body" << "love" << 3ll;
-    QTest::newRow("previous body, none left") << 1ll << "previous" << "body" << "unity" << 0ll;
-    QTest::newRow("last body") << 1ll << "last" << "body" << "UNITY" << 4ll;
-    QTest::newRow("accent, other case") << 1ll << "first" << "body" << "árvak" << 4ll;
-    QTest::newRow("accent, upper case") << 1ll << "first" << "body" << "ÁSBJÖRN" << 4ll;
-    QTest::newRow("empty text skips NULL body") << 1ll << "next" << "body" << "" << 3ll;
-    QTest::newRow("first note") << 1ll << "first" << "note" << "love" << 4ll;
-    QTest::newRow("next note") << 4ll << "next" << "note" << "love" << 5ll;
-    QTest::newRow("previous note, none left") << 4ll << "previous" << "note" << "love" << 0ll;
-    QTest::newRow("empty text skips NULL note") << 1ll << "next" << "note" << "" << 3ll;
-    QTest::newRow("first page") << 5ll << "first" << "page" << "12" << 2ll;
-    QTest::newRow("next page") << 2ll << "next" << "page" << "12" << 3ll;
-    QTest::newRow("last page") << 1ll << "last" << "page" << "12" << 3ll;
-    QTest::newRow("page nobody has") << 1ll << "first" << "page" << "13" << 0ll;
-    QTest::newRow("id") << 1ll << "first" << "ID" << "4" << 4ll;
+    QTest::newRow("first body") << 5ll << "first"
+                                << "body"
+                                << "love" << 1ll;
+    QTest::newRow("next body") << 1ll << "next"
+                               << "body"
+                               << "LOVE" << 3ll;
+    QTest::newRow("next body, none left") << 3ll << "next"
+                                          << "body"
+                                          << "love" << 0ll;
+    QTest::newRow("previous body") << 5ll << "previous"
+                                   << "body"
+                                   << "love" << 3ll;
+    QTest::newRow("previous body, none left") << 1ll << "previous"
+                                              << "body"
+                                              << "unity" << 0ll;
+    QTest::newRow("last body") << 1ll << "last"
+                               << "body"
+                               << "UNITY" << 4ll;
+    QTest::newRow("accent, other case") << 1ll << "first"
+                                        << "body"
+                                        << "árvak" << 4ll;
+    QTest::newRow("accent, upper case") << 1ll << "first"
+                                        << "body"
+                                        << "ÁSBJÖRN" << 4ll;
+    QTest::newRow("empty text skips NULL body") << 1ll << "next"
+                                                << "body"
+                                                << "" << 3ll;
+    QTest::newRow("first note") << 1ll << "first"
+                                << "note"
+                                << "love" << 4ll;
+    QTest::newRow("next note") << 4ll << "next"
+                               << "note"
+                               << "love" << 5ll;
+    QTest::newRow("previous note, none left") << 4ll << "previous"
+                                              << "note"
+                                              << "love" << 0ll;
+    QTest::newRow("empty text skips NULL note") << 1ll << "next"
+                                                << "note"
+                                                << "" << 3ll;
+    QTest::newRow("first page") << 5ll << "first"
+                                << "page"
+                                << "12" << 2ll;
+    QTest::newRow("next page") << 2ll << "next"
+                               << "page"
+                               << "12" << 3ll;
+    QTest::newRow("last page") << 1ll << "last"
+                               << "page"
+                               << "12" << 3ll;
+    QTest::newRow("page nobody has") << 1ll << "first"
+                                     << "page"
+                                     << "13" << 0ll;
+    QTest::newRow("id") << 1ll << "first"
+                        << "ID"
+                        << "4" << 4ll;
 }
 
 void tst_RecordSet::finds()
@@ -207,17 +243,28 @@ void tst_RecordSet::numericCriteria_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<qint64>("foundId"); // 0: nothing found
 
-    QTest::newRow("page held as text") << "page" << "23" << 1ll;
-    QTest::newRow("page held as real") << "page" << "25" << 2ll;
-    QTest::newRow("page held as whole number") << "page" << "7" << 5ll;
-    QTest::newRow("no page is 0") << "page" << "0" << 0ll;
-    QTest::newRow("id with blanks") << "ID" << " 2 " << 2ll;
-    QTest::newRow("id with sign") << "ID" << "+3" << 3ll;
-    QTest::newRow("id held as text") << "ID" << "4" << 4ll;
-    QTest::newRow("id not a number") << "ID" << "2x" << 0ll;
-    QTest::newRow("id fraction") << "ID" << "2.0" << 0ll;
-    QTest::newRow("id empty") << "ID" << "" << 0ll;
-    QTest::newRow("id too large") << "ID" << "99999999999999999999" << 0ll;
+    QTest::newRow("page held as text") << "page"
+                                       << "23" << 1ll;
+    QTest::newRow("page held as real") << "page"
+                                       << "25" << 2ll;
+    QTest::newRow("page held as whole number") << "page"
+                                               << "7" << 5ll;
+    QTest::newRow("no page is 0") << "page"
+                                  << "0" << 0ll;
+    QTest::newRow("id with blanks") << "ID"
+                                    << " 2 " << 2ll;
+    QTest::newRow("id with sign") << "ID"
+                                  << "+3" << 3ll;
+    QTest::newRow("id held as text") << "ID"
+                                     << "4" << 4ll;
+    QTest::newRow("id not a number") << "ID"
+                                     << "2x" << 0ll;
+    QTest::newRow("id fraction") << "ID"
+                                 << "2.0" << 0ll;
+    QTest::newRow("id empty") << "ID"
+                              << "" << 0ll;
+    QTest::newRow("id too large") << "ID"
+                                  << "99999999999999999999" << 0ll;
 }
 
 void tst_RecordSet::numericCriteria()
@@ -280,9 +327,12 @@ void tst_RecordSet::specialCharactersMatchLiterally()
     QFETCH(qint64, foundId);
 
     // Section 7 holds every text above with the special character left out or replaced.
-    openBook({{1, 1, "I", "so it's said", ""},   {2, 2, "II", "fully 100% so", ""},
-              {3, 3, "III", "a_b here", ""},     {4, 4, "IV", "a star* here", ""},
-              {5, 5, "V", "and why? then", ""},  {6, 6, "VI", "see [x] there", ""},
+    openBook({{1, 1, "I", "so it's said", ""},
+              {2, 2, "II", "fully 100% so", ""},
+              {3, 3, "III", "a_b here", ""},
+              {4, 4, "IV", "a star* here", ""},
+              {5, 5, "V", "and why? then", ""},
+              {6, 6, "VI", "see [x] there", ""},
               {7, 7, "VII", "its its 1000 aXb star starry why!  x] [ y", ""}});
 
     m_set->findFirst(BodyContains{text});
@@ -488,7 +538,8 @@ void tst_RecordSet::refusedNoteStaysPending_data()
 
     QTest::newRow("write refused") << "CREATE TRIGGER refuse BEFORE UPDATE ON tblMain "
                                       "BEGIN SELECT RAISE(ABORT, 'refused here'); END"
-                                   << "DROP TRIGGER refuse" << "refused here" << true;
+                                   << "DROP TRIGGER refuse"
+                                   << "refused here" << true;
     QTest::newRow("record gone") << "DELETE FROM tblMain WHERE ID = 2"
                                  << "INSERT INTO tblMain VALUES (2, 14, '2', 'Back.', 'old')"
                                  << "no longer" << false;
@@ -530,23 +581,25 @@ void tst_RecordSet::refusedNoteStaysPending()
 
 void tst_RecordSet::openRefusesUnusableFiles_data()
 {
-    QTest::addColumn<QString>("file");    // "made", "missing" or "access"
+    QTest::addColumn<QString>("file");     // "made", "missing" or "access"
     QTest::addColumn<QByteArray>("bytes"); // what a made file holds, unless sql builds it
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("problem"); // empty: the file opens
 
     const QByteArray foreign = QByteArray("Standard Jet DB\0\0 not SQLite", 29).repeated(200);
-    QTest::newRow("not a database")
-        << "made" << foreign << "" << "it is not a book database (file is not a database)";
-    QTest::newRow("empty file") << "made" << QByteArray() << "" << "it has no table tblMain";
-    QTest::newRow("no tblMain")
-        << "made" << QByteArray() << "CREATE TABLE other (x)" << "it has no table tblMain";
+    QTest::newRow("not a database") << "made" << foreign << ""
+                                    << "it is not a book database (file is not a database)";
+    QTest::newRow("empty file") << "made" << QByteArray() << ""
+                                << "it has no table tblMain";
+    QTest::newRow("no tblMain") << "made" << QByteArray() << "CREATE TABLE other (x)"
+                                << "it has no table tblMain";
     QTest::newRow("no note") << "made" << QByteArray()
                              << "CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page, roman, body)"
                              << "the table tblMain has no field note";
     QTest::newRow("fields in other case")
         << "made" << QByteArray()
-        << "CREATE TABLE TBLMAIN (id INTEGER PRIMARY KEY, PAGE, Roman, BODY, Note)" << "";
+        << "CREATE TABLE TBLMAIN (id INTEGER PRIMARY KEY, PAGE, Roman, BODY, Note)"
+        << "";
     QTest::newRow("missing") << "missing" << QByteArray() << ""
                              << "it cannot be opened (unable to open database file)";
     QTest::newRow("Access file") << "access" << QByteArray() << ""

@@ -114,9 +114,10 @@ void TestSampleBook::fieldsAreStoredAsText()
     QVERIFY(encoding.step());
     QCOMPARE(encoding.column(0).toString(), QStringLiteral("UTF-8"));
 
-    SqliteStatement typed(m_db, QStringLiteral(
-        "SELECT count(*) FROM tblMain WHERE typeof(page) = 'integer' AND typeof(roman) = 'text' "
-        "AND typeof(body) = 'text' AND typeof(note) = 'text' AND note = ''"));
+    SqliteStatement typed(
+        m_db, QStringLiteral("SELECT count(*) FROM tblMain WHERE typeof(page) = 'integer' AND "
+                             "typeof(roman) = 'text' "
+                             "AND typeof(body) = 'text' AND typeof(note) = 'text' AND note = ''"));
     QVERIFY(typed.step());
     QCOMPARE(typed.column(0).toInt(), kSectionCount);
 }
@@ -182,8 +183,9 @@ void TestSampleBook::bookContains_data()
 void TestSampleBook::bookContains()
 {
     QFETCH(QString, text);
-    QVERIFY(std::any_of(m_sections.cbegin(), m_sections.cend(),
-                        [&](const StoredSection &section) { return section.body.contains(text); }));
+    QVERIFY(std::any_of(m_sections.cbegin(), m_sections.cend(), [&](const StoredSection &section) {
+        return section.body.contains(text);
+    }));
 }
 
 void TestSampleBook::sameBookEveryTime()

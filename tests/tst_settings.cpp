@@ -176,15 +176,14 @@ void TestSettings::saveWritesEveryKeyInOrder()
     state.displaySettings.FontSize = 9;
     SaveSettings(store, state);
 
-    const QStringList displayKeys = {"ForeColor",  "BackColor",         "FontName",
-                                     "FontSize",   "FontBold",          "FontItalic",
-                                     "ParagraphsPerPage", "NoteHeight", "ViewNote",
-                                     "Communityname"};
+    const QStringList displayKeys = {"ForeColor", "BackColor",    "FontName",          "FontSize",
+                                     "FontBold",  "FontItalic",   "ParagraphsPerPage", "NoteHeight",
+                                     "ViewNote",  "Communityname"};
     QCOMPARE(store.writeOrder, displayKeys + bookmarkKeys());
     QCOMPARE(store.flushes, 1);
 
-    const QStringList displayValues = {"255", "0",  "DejaVu Sans", "9",     "-1",
-                                       "-1",  "7",  "1200",        "False", state.communityName};
+    const QStringList displayValues = {"255", "0", "DejaVu Sans", "9",     "-1",
+                                       "-1",  "7", "1200",        "False", state.communityName};
     for (qsizetype i = 0; i < displayKeys.size(); ++i)
         QCOMPARE(store.entries[i].second, displayValues[i]);
     QCOMPARE(store.entries[10].second, QStringLiteral("Unity, and love"));
@@ -282,14 +281,38 @@ void TestSettings::storedValue()
 
     const DisplaySettings &display = state.displaySettings;
     const QHash<QString, std::function<QVariant()>> field = {
-        {"FontSize", [&] { return QVariant(int(display.FontSize)); }},
-        {"FontBold", [&] { return QVariant(int(display.FontBold)); }},
-        {"FontItalic", [&] { return QVariant(int(display.FontItalic)); }},
-        {"ParagraphsPerPage", [&] { return QVariant(int(display.ParagraphsPerPage)); }},
-        {"ForeColor", [&] { return QVariant(int(display.ForeColor)); }},
-        {"BackColor", [&] { return QVariant(int(display.BackColor)); }},
-        {"NoteHeight", [&] { return QVariant(int(display.NoteHeight)); }},
-        {"ViewNote", [&] { return QVariant(display.ViewNote); }},
+        {"FontSize",
+         [&] {
+             return QVariant(int(display.FontSize));
+         }},
+        {"FontBold",
+         [&] {
+             return QVariant(int(display.FontBold));
+         }},
+        {"FontItalic",
+         [&] {
+             return QVariant(int(display.FontItalic));
+         }},
+        {"ParagraphsPerPage",
+         [&] {
+             return QVariant(int(display.ParagraphsPerPage));
+         }},
+        {"ForeColor",
+         [&] {
+             return QVariant(int(display.ForeColor));
+         }},
+        {"BackColor",
+         [&] {
+             return QVariant(int(display.BackColor));
+         }},
+        {"NoteHeight",
+         [&] {
+             return QVariant(int(display.NoteHeight));
+         }},
+        {"ViewNote",
+         [&] {
+             return QVariant(display.ViewNote);
+         }},
     };
     QCOMPARE(field[key](), expected);
 }

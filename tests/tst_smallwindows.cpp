@@ -20,8 +20,8 @@ bool isCentred(const QWidget &window)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = window.frameGeometry();
-    return qAbs(2 * frame.left() + frame.width() - screen.width()) <= 1 &&
-           qAbs(2 * frame.top() + frame.height() - screen.height()) <= 1;
+    return qAbs(2 * frame.left() + frame.width() - screen.width()) <= 1
+           && qAbs(2 * frame.top() + frame.height() - screen.height()) <= 1;
 }
 
 QColor textColour(const QLabel *label)

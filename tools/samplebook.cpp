@@ -32,12 +32,14 @@ const QString kParagraphBreak = u"\r\n\r\n"_s;
 // Words that fill the {slots} of the sentence patterns below; a capitalised slot name
 // ({Virtue}) asks for the word with a capital first letter.
 const QHash<QString, QStringList> kSlotWords = {
-    {u"virtue"_s,
-     {u"patience"_s, u"humility"_s, u"steadfastness"_s, u"detachment"_s, u"kindness"_s,
-      u"trustworthiness"_s, u"forbearance"_s, u"gratitude"_s, u"sincerity"_s, u"courage"_s,
-      u"love"_s, u"justice"_s, u"truthfulness"_s, u"compassion"_s, u"devotion"_s, u"hope"_s,
-      u"serenity"_s, u"contentment"_s, u"generosity"_s, u"faithfulness"_s, u"faith"_s,
-      u"joy"_s}},
+    {u"virtue"_s, {u"patience"_s,     u"humility"_s,     u"steadfastness"_s,
+                   u"detachment"_s,   u"kindness"_s,     u"trustworthiness"_s,
+                   u"forbearance"_s,  u"gratitude"_s,    u"sincerity"_s,
+                   u"courage"_s,      u"love"_s,         u"justice"_s,
+                   u"truthfulness"_s, u"compassion"_s,   u"devotion"_s,
+                   u"hope"_s,         u"serenity"_s,     u"contentment"_s,
+                   u"generosity"_s,   u"faithfulness"_s, u"faith"_s,
+                   u"joy"_s}},
     {u"image"_s,
      {u"the light of understanding"_s, u"the morning of reunion"_s, u"the garden of the heart"_s,
       u"the river of mercy"_s, u"the lamp of guidance"_s, u"the fragrance of spring"_s,
@@ -152,7 +154,9 @@ QString capitalized(QString text)
 class SampleText
 {
 public:
-    explicit SampleText(quint32 seed) : m_random(seed) {}
+    explicit SampleText(quint32 seed)
+        : m_random(seed)
+    {}
 
     int bodyLength()
     {
@@ -308,8 +312,8 @@ bool writeSampleBook(const QString &path, QString *error)
     // or not at all; the temporary file removes itself on every way out.
     QTemporaryFile temporary(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
     if (!temporary.open()) {
-        *error = u"Cannot create a file in %1: %2"_s.arg(target.absolutePath(),
-                                                           temporary.errorString());
+        *error =
+            u"Cannot create a file in %1: %2"_s.arg(target.absolutePath(), temporary.errorString());
         return false;
     }
     // A temporary file is private to its owner; the book is an ordinary file.
@@ -329,7 +333,7 @@ bool writeSampleBook(const QString &path, QString *error)
         const int cause = errno;
         *error = cause == EEXIST ? alreadyExists(path)
                                  : u"Cannot put the sample book at %1: %2"_s.arg(
-                                       path, QString::fromLocal8Bit(std::strerror(cause)));
+                                     path, QString::fromLocal8Bit(std::strerror(cause)));
         return false;
     }
     return true;

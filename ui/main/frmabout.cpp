@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -41,8 +41,8 @@ frmAbout::frmAbout(QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
     CenterForm(this);
-    lblTitle->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ") +
-                      QStringLiteral("Study Tool"));
+    lblTitle->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ")
+                      + QStringLiteral("Study Tool"));
 }
 
 bool frmAbout::event(QEvent *event)

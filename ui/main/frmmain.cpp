@@ -47,7 +47,10 @@ const QSize kCmdLocate(1380, 330);
 
 constexpr int kFontSizes[] = {10, 14, 17, 24, 30};
 
-QString title() { return QString::fromLatin1(kProgramTitle); }
+QString title()
+{
+    return QString::fromLatin1(kProgramTitle);
+}
 
 QString menuCaption(const QString &text)
 {
@@ -66,10 +69,14 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
 
 } // namespace
 
-frmMain::frmMain(AppState &state, Prompter &prompter, SettingsStore &settings,
-                 CandidateRoots roots, QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings),
-      m_roots(std::move(roots)), m_layout(initialMainLayout())
+frmMain::frmMain(AppState &state, Prompter &prompter, SettingsStore &settings, CandidateRoots roots,
+                 QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_prompter(prompter)
+    , m_settings(settings)
+    , m_roots(std::move(roots))
+    , m_layout(initialMainLayout())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(title());
@@ -105,8 +112,8 @@ void frmMain::buildControls()
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
     txtNote->viewport()->setMouseTracking(true);
 
-    famTextToLookFor = frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"),
-                             client);
+    famTextToLookFor =
+        frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"), client);
     txtFind = new QLineEdit(famTextToLookFor);
     placeControl(txtFind, QStringLiteral("txtFind"), kTxtFind);
     const char *findCaptions[] = {"&Next", "&Previous", "&First", "&Last"};
@@ -146,9 +153,9 @@ void frmMain::buildControls()
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 
-    for (QObject *watched : {static_cast<QObject *>(client), static_cast<QObject *>(cmdBar),
-                             static_cast<QObject *>(txtNote),
-                             static_cast<QObject *>(txtNote->viewport())})
+    for (QObject *watched :
+         {static_cast<QObject *>(client), static_cast<QObject *>(cmdBar),
+          static_cast<QObject *>(txtNote), static_cast<QObject *>(txtNote->viewport())})
         watched->installEventFilter(this);
 
     m_menu = buildMainMenu(menuBar());
@@ -203,8 +210,7 @@ bool frmMain::Load()
 
 bool frmMain::LocateBookDatabase()
 {
-    const QString databaseName =
-        chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
+    const QString databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
     if (databaseName.isEmpty() || !FileExists(databaseName)) {
         m_prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
                                 + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
@@ -220,7 +226,9 @@ bool frmMain::LocateBookDatabase()
         return false;
     }
     connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
-            [this](const QString &message) { m_prompter.critical(message, title()); });
+            [this](const QString &message) {
+                m_prompter.critical(message, title());
+            });
     return true;
 }
 
@@ -228,10 +236,10 @@ void frmMain::openBook()
 {
     RecordSet &set = datMain->recordset();
     if (!set.refresh())
-        m_prompter.critical(QStringLiteral("The book file %1 cannot be read: %2.")
-                                .arg(QDir::toNativeSeparators(datMain->databaseName()),
-                                     set.lastError()),
-                            title());
+        m_prompter.critical(
+            QStringLiteral("The book file %1 cannot be read: %2.")
+                .arg(QDir::toNativeSeparators(datMain->databaseName()), set.lastError()),
+            title());
 }
 
 void frmMain::sizeToScreen()
@@ -404,7 +412,8 @@ void frmMain::cmdBarMouseMove(QMouseEvent *event)
     txtMain->lower();
     txtNote->lower();
     cmdBar->raise();
-    m_layout.cmdBar.moveTop(m_layout.cmdBar.top() + twips::fromPixels(qRound(event->position().y())));
+    m_layout.cmdBar.moveTop(m_layout.cmdBar.top()
+                            + twips::fromPixels(qRound(event->position().y())));
     cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
     m_state.displaySettings.NoteHeight = static_cast<qint16>(noteHeightWhileDragging(
         m_layout.famPage.height(), m_layout.txtMain.top(), m_layout.cmdBar.top()));
@@ -441,8 +450,8 @@ void frmMain::hsbMainScroll(int value)
 {
     if (!cmdLocate->isVisible())
         cmdLocate->show();
-    const double left = m_layout.famMove.left()
-                        + kCmdLocate.width() * (1.15 * value / hsbMain->maximum());
+    const double left =
+        m_layout.famMove.left() + kCmdLocate.width() * (1.15 * value / hsbMain->maximum());
     const int top = m_layout.famMove.top() + kHsbMain.top() - kCmdLocate.height() + 20;
     cmdLocate->move(twips::toPixels(left), twips::toPixels(top));
     cmdLocate->raise();

@@ -103,7 +103,10 @@ MainMenu buildMainMenu(QMenuBar *bar)
 
     QMenu *fontSizes = addSubmenu(view, menu, 5, "&Font Size");
     addItems(fontSizes, "mnuFont", menu.mnuFont,
-             {{0, "&Small"}, {1, "&Medium"}, {2, "&Large"}, {3, "&Extra Large"},
+             {{0, "&Small"},
+              {1, "&Medium"},
+              {2, "&Large"},
+              {3, "&Extra Large"},
               {4, "&Really too large"}});
     for (QAction *action : menu.mnuFont)
         action->setCheckable(true);

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 
 ShortcutFilter::ShortcutFilter(QList<QKeySequence> shortcuts, QObject *parent)
-    : QObject(parent), m_shortcuts(std::move(shortcuts))
-{
-}
+    : QObject(parent)
+    , m_shortcuts(std::move(shortcuts))
+{}
 
 bool ShortcutFilter::eventFilter(QObject *watched, QEvent *event)
 {
