@@ -6,6 +6,33 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+// A fixture book opened with its record set on the first record.
+struct OpenBook
+{
+    explicit OpenBook(const QList<FixtureSection> &sections)
+    {
+        const QString path = dir.filePath("Vestorin.mdb");
+        if (!writeFixtureBook(path, sections))
+            return;
+        QString error;
+        database = BookDatabase::open(path, &error);
+        if (database) {
+            set = std::make_unique<RecordSet>(*database);
+            set->refresh();
+        }
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<BookDatabase> database;
+    std::unique_ptr<RecordSet> set;
+};
+
+} // namespace
+
 class tst_PageComposition : public QObject
 {
     Q_OBJECT
@@ -159,20 +186,15 @@ void tst_PageComposition::composePage()
     QFETCH(QString, firstPage);
     QFETCH(QString, lastPage);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Vestorin.mdb");
     const char *names[] = {"One", "Two", "Three", "Four", "Five"};
     const int pages[] = {3, 3, 5, 8, 8};
     const char *numerals[] = {"I", "II", "III", "IV", "V"};
     QList<FixtureSection> sections;
     for (int i = 0; i < 5; ++i)
         sections.append({i + 1, pages[i], numerals[i], names[i], QVariant()});
-    QVERIFY(writeFixtureBook(path, sections));
-    QString error;
-    auto database = BookDatabase::open(path, &error);
-    QVERIFY2(database, qPrintable(error));
-    RecordSet set(*database);
-    QVERIFY(set.refresh());
+    OpenBook book(sections);
+    QVERIFY(book.set);
+    RecordSet &set = *book.set;
     set.findFirst(IdEquals{startId});
 
     const ComposedPage page = ::composePage(set, perPage);
@@ -184,14 +206,9 @@ void tst_PageComposition::composePage()
 
 void tst_PageComposition::composePageWithoutCurrentRecord()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Vestorin.mdb");
-    QVERIFY(writeFixtureBook(path, plainSections(2)));
-    QString error;
-    auto database = BookDatabase::open(path, &error);
-    QVERIFY(database);
-    RecordSet set(*database);
-    QVERIFY(set.refresh());
+    OpenBook book(plainSections(2));
+    QVERIFY(book.set);
+    RecordSet &set = *book.set;
     set.moveLast();
     set.moveNext();
     QVERIFY(set.eof());

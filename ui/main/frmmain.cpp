@@ -211,7 +211,8 @@ bool frmMain::Load()
 bool frmMain::LocateBookDatabase()
 {
     const QString databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
-    if (databaseName.isEmpty() || !FileExists(databaseName)) {
+    // The chosen candidate has just passed FileExists; none chosen is the failed final test.
+    if (databaseName.isEmpty()) {
         m_prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
                                 + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
                                                  "directory as this program."),
