@@ -1,13 +1,22 @@
 #include "app/startsequence.h"
+#include "platform/qtclock.h"
+#include "platform/qtpageprinter.h"
 #include "platform/qtprompter.h"
 #include "platform/qtsettingsstore.h"
+#include "platform/qtsystemdialogs.h"
+#include "platform/seams.h"
 
 #include <QApplication>
+#include <QPrinter>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QtPrompter prompter;
     QtSettingsStore settings;
-    return runProgram(prompter, settings);
+    QPrinter printer;
+    QtSystemDialogs dialogs(printer);
+    QtPagePrinter pagePrinter(printer);
+    QtClock clock;
+    return runProgram({prompter, settings, dialogs, pagePrinter, clock});
 }

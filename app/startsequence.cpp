@@ -4,6 +4,7 @@
 #include "app/fixedtables.h"
 #include "app/settings.h"
 #include "data/booklocation.h"
+#include "platform/seams.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/frmsplash.h"
 
@@ -25,14 +26,14 @@ template <typename Step> void containStep(Step step)
 
 } // namespace
 
-int runProgram(Prompter &prompter, SettingsStore &settings)
+int runProgram(const Seams &seams)
 {
     AppState state;
     containStep([&] {
         InitFixedTables(state);
     });
     containStep([&] {
-        LoadSettings(settings, state);
+        LoadSettings(seams.settings, state);
     });
 
     auto splash = std::make_unique<frmSplash>();
@@ -43,7 +44,7 @@ int runProgram(Prompter &prompter, SettingsStore &settings)
         QCoreApplication::processEvents();
     });
 
-    frmMain main(state, prompter, settings, systemCandidateRoots());
+    frmMain main(state, seams, systemCandidateRoots());
     if (!main.Load())
         return 1;
     splash.reset();

@@ -2,5 +2,3 @@
 
 // The program's title, on its windows and on the message boxes that name one.
 inline constexpr char kProgramTitle[] = "Orsavine";
-// The title of message boxes that name none.
-inline constexpr char kApplicationTitle[] = "Vestorins";

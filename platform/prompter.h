@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The title of message boxes that name none.
+inline constexpr char kApplicationTitle[] = "Vestorins";
+
 // Message boxes for the reader. An empty title means the application title "Vestorins".
 class Prompter
 {

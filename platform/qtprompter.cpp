@@ -1,7 +1,5 @@
 #include "platform/qtprompter.h"
 
-#include "app/titles.h"
-
 #include <QApplication>
 #include <QMessageBox>
 

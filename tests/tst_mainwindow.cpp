@@ -6,6 +6,7 @@
 #include "recordingprompter.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/frmmain.h"
+#include "mainwindowharness.h"
 #include "ui/main/textbox.h"
 
 #include <QAction>
@@ -34,56 +35,7 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// A main window over a fixture book in a temporary home folder, with recording seams.
-struct Harness
-{
-    QTemporaryDir dir;
-    AppState state;
-    RecordingPrompter prompter;
-    MemorySettingsStore store;
-    std::unique_ptr<frmMain> window;
-
-    QString bookPath() const { return dir.filePath("home/Vestorin/Vestorin.mdb"); }
-
-    bool writeBook(const QList<FixtureSection> &sections)
-    {
-        return QDir().mkpath(dir.filePath("home/Vestorin"))
-               && writeFixtureBook(bookPath(), sections);
-    }
-
-    // Starts the window as the start sequence does; false when its Load refuses.
-    bool start()
-    {
-        QDir().mkpath(dir.filePath("cwd"));
-        InitFixedTables(state);
-        LoadSettings(store, state);
-        window = std::make_unique<frmMain>(
-            state, prompter, store,
-            CandidateRoots{dir.filePath("home"), dir.filePath("data"), dir.filePath("cwd")});
-        if (!window->Load())
-            return false;
-        window->show();
-        window->openBook();
-        return true;
-    }
-
-    template <typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-    QAction *item(const QString &name) const { return control<QAction>(name); }
-    RecordSet &set() const { return control<DataControl>("datMain")->recordset(); }
-    int currentId() const { return set().field("ID").toInt(); }
-    QString page() const { return control<TextBox>("txtMain")->text(); }
-    void clickArrow(const char *name) const
-    {
-        QTest::mouseClick(control<DataControl>("datMain")->findChild<QToolButton *>(name),
-                          Qt::LeftButton);
-    }
-};
+using Harness = MainWindowHarness;
 
 } // namespace
 

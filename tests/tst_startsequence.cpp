@@ -1,7 +1,6 @@
 #include "app/startsequence.h"
 #include "fixturebook.h"
-#include "memorysettingsstore.h"
-#include "recordingprompter.h"
+#include "testseams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,8 +42,9 @@ void tst_StartSequence::cleanup()
 void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
 {
     QVERIFY(writeFixtureBook(m_dir->filePath("cwd/Vestorin.mdb"), plainSections(3)));
-    RecordingPrompter prompter;
-    MemorySettingsStore store;
+    TestSeams test;
+    RecordingPrompter &prompter = test.prompter;
+    MemorySettingsStore &store = test.store;
     store.write("Settings", "ParagraphsPerPage", "2");
     store.writeOrder.clear();
 
@@ -75,7 +75,7 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
     guard.start(20000);
 
-    QCOMPARE(runProgram(prompter, store), 0);
+    QCOMPARE(runProgram(test.seams()), 0);
     QCOMPARE(shownTitle, QString("Orsavine - Section I  pp.12-16"));
     QVERIFY(!splashWhileMainShown);
     QVERIFY(prompter.messages.isEmpty());
@@ -85,9 +85,10 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
 
 void tst_StartSequence::missingBookEndsWithoutSettings()
 {
-    RecordingPrompter prompter;
-    MemorySettingsStore store;
-    QCOMPARE(runProgram(prompter, store), 1);
+    TestSeams test;
+    RecordingPrompter &prompter = test.prompter;
+    MemorySettingsStore &store = test.store;
+    QCOMPARE(runProgram(test.seams()), 1);
     QCOMPARE(prompter.messages.size(), 1);
     QVERIFY(prompter.messages.first().text.startsWith("Unable to find: Vestorin.mdb"));
     QVERIFY(store.writeOrder.isEmpty());

@@ -69,12 +69,10 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
 
 } // namespace
 
-frmMain::frmMain(AppState &state, Prompter &prompter, SettingsStore &settings, CandidateRoots roots,
-                 QWidget *parent)
+frmMain::frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
-    , m_prompter(prompter)
-    , m_settings(settings)
+    , m_seams(seams)
     , m_roots(std::move(roots))
     , m_layout(initialMainLayout())
 {
@@ -213,22 +211,22 @@ bool frmMain::LocateBookDatabase()
     const QString databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
     // The chosen candidate has just passed FileExists; none chosen is the failed final test.
     if (databaseName.isEmpty()) {
-        m_prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
-                                + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
-                                                 "directory as this program."),
-                            title());
+        m_seams.prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
+                                      + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
+                                                       "directory as this program."),
+                                  title());
         return false;
     }
     QString problem;
     if (!datMain->open(databaseName, &problem)) {
-        m_prompter.critical(QStringLiteral("The book file %1 cannot be used: %2.")
-                                .arg(QDir::toNativeSeparators(databaseName), problem),
-                            title());
+        m_seams.prompter.critical(QStringLiteral("The book file %1 cannot be used: %2.")
+                                      .arg(QDir::toNativeSeparators(databaseName), problem),
+                                  title());
         return false;
     }
     connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
             [this](const QString &message) {
-                m_prompter.critical(message, title());
+                m_seams.prompter.critical(message, title());
             });
     return true;
 }
@@ -237,7 +235,7 @@ void frmMain::openBook()
 {
     RecordSet &set = datMain->recordset();
     if (!set.refresh())
-        m_prompter.critical(
+        m_seams.prompter.critical(
             QStringLiteral("The book file %1 cannot be read: %2.")
                 .arg(QDir::toNativeSeparators(datMain->databaseName()), set.lastError()),
             title());
@@ -308,12 +306,12 @@ void frmMain::datMainReposition()
 {
     RecordSet &set = datMain->recordset();
     if (set.findFailed())
-        m_prompter.information(m_state.GotoPending
-                                   ? QStringLiteral("Sorry, either that page is a blank page in "
-                                                    "the book or does not exist. Try again by "
-                                                    "pressing (F5).")
-                                   : QStringLiteral("No more text found with your attributes."),
-                               title());
+        m_seams.prompter.information(
+            m_state.GotoPending ? QStringLiteral("Sorry, either that page is a blank page in "
+                                                 "the book or does not exist. Try again by "
+                                                 "pressing (F5).")
+                                : QStringLiteral("No more text found with your attributes."),
+            title());
     if (set.eof() && set.bof()) {
         // An empty book has nothing to fall back to.
         if (set.recordSource() == QLatin1String(RecordSet::kTableSource)) {
@@ -321,9 +319,10 @@ void frmMain::datMainReposition()
             setWindowTitle(title());
             return;
         }
-        m_prompter.information(QStringLiteral("There were no paragraphs with the text you chose. "
-                                              "Try other text, or less text."),
-                               title());
+        m_seams.prompter.information(
+            QStringLiteral("There were no paragraphs with the text you chose. "
+                           "Try other text, or less text."),
+            title());
         set.setTableSource();
         set.refresh();
         return;
@@ -464,9 +463,9 @@ void frmMain::hsbMainChange(int value)
     cmdLocate->hide();
     RecordSet &set = datMain->recordset();
     if (set.recordSource() != QLatin1String(RecordSet::kTableSource)) {
-        m_prompter.information(QStringLiteral("Please press the UnQuery button to return all "
-                                              "the paragraphs back before using this tool."),
-                               title());
+        m_seams.prompter.information(QStringLiteral("Please press the UnQuery button to return all "
+                                                    "the paragraphs back before using this tool."),
+                                     title());
         return;
     }
     set.findFirst(IdEquals{value});
@@ -477,9 +476,9 @@ void frmMain::cmbGotoClick(int index)
     if (m_state.Repositioning)
         return;
     if (m_state.QueryActive) {
-        m_prompter.exclamation(QStringLiteral("You can't use this tool in a query. Press the "
-                                              "UnQuery button if need be."),
-                               title());
+        m_seams.prompter.exclamation(QStringLiteral("You can't use this tool in a query. Press the "
+                                                    "UnQuery button if need be."),
+                                     title());
         return;
     }
     datMain->recordset().findFirst(IdEquals{index + 1});
@@ -527,7 +526,7 @@ void frmMain::mnuBookMarkClick(int index)
 void frmMain::mnuHelpClick(int index)
 {
     if (index == 2) {
-        m_prompter.information(
+        m_seams.prompter.information(
             QStringLiteral("Other Bahá'í study software you can get:\r\n\r\n"
                            "- a concordance of the Writings, to find every use of a word\r\n"
                            "- a prayer book with daily readings\r\n"
@@ -548,16 +547,16 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         if (!datMain->databaseName().isEmpty() && !datMain->recordset().flushNotes()
-            && !m_prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
-                                                   "anyway and lose it?")
-                                        .arg(title()),
-                                    title())) {
+            && !m_seams.prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
+                                                         "anyway and lose it?")
+                                              .arg(title()),
+                                          title())) {
             event->ignore();
             return;
         }
         m_unloaded = true;
-        if (!SaveSettings(m_settings, m_state))
-            m_prompter.critical(QStringLiteral("Your settings could not be saved."), title());
+        if (!SaveSettings(m_seams.settings, m_state))
+            m_seams.prompter.critical(QStringLiteral("Your settings could not be saved."), title());
         QCoreApplication::processEvents();
     }
     event->accept();

@@ -3,6 +3,7 @@
 #include "data/booklocation.h"
 #include "ui/main/mainlayout.h"
 #include "ui/main/mainmenu.h"
+#include "platform/seams.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,14 +11,12 @@
 #include <array>
 
 class DataControl;
-class Prompter;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class SettingsStore;
 class TextBox;
 class frmAbout;
 struct AppState;
@@ -29,8 +28,7 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    frmMain(AppState &state, Prompter &prompter, SettingsStore &settings, CandidateRoots roots,
-            QWidget *parent = nullptr);
+    frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // The window's Load. False when the book cannot be found or used: the reader has been told,
@@ -75,8 +73,7 @@ private:
     void mnuHelpClick(int index);
 
     AppState &m_state;
-    Prompter &m_prompter;
-    SettingsStore &m_settings;
+    Seams m_seams;
     CandidateRoots m_roots;
     MainLayout m_layout;
     bool m_unloaded = false;

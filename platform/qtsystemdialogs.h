@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/systemdialogs.h"
+
+class QPrinter;
+
+// The Qt dialogs; the print dialog sets up `printer`, which the page printer then uses.
+class QtSystemDialogs : public SystemDialogs
+{
+public:
+    explicit QtSystemDialogs(QPrinter &printer);
+
+    std::optional<qint32> showColor(qint32 current) override;
+    std::optional<Font> showFont(const Font &current) override;
+    std::optional<int> showPrinter() override;
+    std::optional<QString> showSave(const QString &title) override;
+
+private:
+    QPrinter &m_printer;
+};

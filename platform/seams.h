@@ -1,0 +1,17 @@
+#pragma once
+
+class Clock;
+class PagePrinter;
+class Prompter;
+class SettingsStore;
+class SystemDialogs;
+
+// The outside world as the program sees it; tests hand in recording doubles.
+struct Seams
+{
+    Prompter &prompter;
+    SettingsStore &settings;
+    SystemDialogs &dialogs;
+    PagePrinter &printer;
+    Clock &clock;
+};

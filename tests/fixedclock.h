@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/clock.h"
+
+// A clock that always tells the date it was given.
+class FixedClock : public Clock
+{
+public:
+    QDate today() const override { return date; }
+    QDate date = QDate(2026, 3, 21);
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class PagePrinter;
+
+// Prints `text` as one page, `copies` times as the last print dialog chose. False with the
+// reason in `error` when it could not be printed.
+bool PrintText(PagePrinter &printer, const QString &text, int copies, QString *error);
