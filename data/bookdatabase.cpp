@@ -1,5 +1,6 @@
 #include "data/bookdatabase.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -12,14 +13,38 @@ const QStringList kFields = {QStringLiteral("ID"), QStringLiteral("page"), QStri
 const QString kSelectAll =
     QStringLiteral("SELECT rowid, ID, page, roman, body, note FROM tblMain ORDER BY ID, rowid");
 
+// The reader's words for why the file could not be read as a book.
+QString readFailure(int code, const QString &message)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program holds it locked (%1)").arg(message);
+    case SQLITE_READONLY:
+        return QStringLiteral("it is on a medium that cannot be written, and an unfinished "
+                              "change in it cannot be undone there (%1)")
+            .arg(message);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+        return QStringLiteral("it cannot be opened (%1)").arg(message);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("it is damaged (%1)").arg(message);
+    default:
+        return QStringLiteral("it is not a book database (%1)").arg(message);
+    }
+}
+
 // Names what keeps the file from serving as the book, or an empty text when it can.
 QString checkBook(const SqliteConnection &connection)
 {
-    // Reading the schema is the first access to the file: a foreign, damaged or encrypted
-    // file fails here.
+    // Reading the schema is the first access to the file: a foreign, damaged, encrypted or
+    // locked file fails here.
     SqliteStatement schema(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!schema.step())
-        return QStringLiteral("it is not a book database (%1)").arg(schema.error());
+        return readFailure(schema.errorCode(), schema.error());
 
     SqliteStatement columns(connection,
                             QStringLiteral("SELECT name FROM pragma_table_info('tblMain')"));
@@ -27,7 +52,7 @@ QString checkBook(const SqliteConnection &connection)
     while (columns.step())
         present.append(columns.column(0).toString());
     if (!columns.error().isEmpty())
-        return QStringLiteral("it is not a book database (%1)").arg(columns.error());
+        return readFailure(columns.errorCode(), columns.error());
     if (present.isEmpty())
         return QStringLiteral("it has no table tblMain");
     for (const QString &field : kFields) {
@@ -38,7 +63,18 @@ QString checkBook(const SqliteConnection &connection)
     SqliteStatement select(connection, kSelectAll);
     if (!select.isValid())
         return QStringLiteral("the table tblMain cannot be read (%1)").arg(select.error());
+    SqliteStatement count(connection, QStringLiteral("SELECT count(*) FROM tblMain"));
+    if (!count.step())
+        return readFailure(count.errorCode(), count.error());
+    if (count.column(0).toLongLong() == 0)
+        return QStringLiteral("it holds no sections");
     return {};
+}
+
+// Writing needs the file and, for the journal, its folder.
+bool folderIsWritable(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isWritable();
 }
 
 } // namespace
@@ -84,8 +120,20 @@ bool BookDatabase::readAll(std::vector<BookRow> &rows, QString *error) const
     return true;
 }
 
+bool BookDatabase::isReadOnly() const
+{
+    return m_connection.isReadOnly() || !folderIsWritable(m_path);
+}
+
 bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
 {
+    // A file opened read-only stays so: the next write tries a fresh connection, which the
+    // file may accept by now.
+    if (m_connection.isReadOnly()) {
+        SqliteConnection fresh;
+        if (fresh.open(m_path, SQLITE_OPEN_READWRITE, nullptr) && !fresh.isReadOnly())
+            m_connection = std::move(fresh);
+    }
     SqliteStatement update(m_connection,
                            QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ?"));
     update.bind(1, note);

@@ -24,11 +24,15 @@ class BookDatabase
 {
 public:
     // Opens an existing file for reading and writing, never creating or changing it, and
-    // checks that it holds tblMain with its five fields. On failure gives nullptr and says
-    // in `error` what is wrong with the file, in words for the reader.
+    // checks that it holds tblMain with its five fields and at least one record. On failure
+    // gives nullptr and says in `error` what is wrong with the file (or what keeps it from
+    // being read: a lock, a read-only medium), in words for the reader.
     static std::unique_ptr<BookDatabase> open(const QString &path, QString *error);
 
     QString path() const { return m_path; }
+    // True when notes cannot be written to the file: it, or the folder that takes its
+    // journal, is read-only.
+    bool isReadOnly() const;
 
     // Every record of tblMain in ascending ID. False with `error` on a database error.
     bool readAll(std::vector<BookRow> &rows, QString *error) const;

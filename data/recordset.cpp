@@ -119,11 +119,12 @@ bool RecordSet::refresh()
     return true;
 }
 
-QVariant RecordSet::field(const QString &name) const
+QVariant RecordSet::field(const QString &name, int ahead) const
 {
-    if (eof() || bof())
+    const int position = m_position + ahead;
+    if (eof() || bof() || position < 0 || position >= recordCount())
         return {};
-    const BookRow &data = m_rows[m_position].data;
+    const BookRow &data = m_rows[position].data;
     const std::array<const QVariant *, 5> values = {&data.id, &data.page, &data.roman, &data.body,
                                                     &data.note};
     for (size_t i = 0; i < kFieldNames.size(); ++i) {
@@ -212,12 +213,21 @@ void RecordSet::setCurrentNote(const QString &note)
 
 bool RecordSet::flushNotes()
 {
+    return writeNotes(true);
+}
+
+bool RecordSet::writeNotes(bool retryFailed)
+{
     // Collected first and reported after the loop: a handler of noteWriteFailed may run an
     // event loop that edits the note again.
     QString failure;
     bool failed = false;
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
+        if (!retryFailed && m_reportedFailures.contains(rowid)) {
+            failed = true;
+            continue;
+        }
         QString error;
         if (m_database.writeNote(rowid, m_pendingNotes.value(rowid), &error)) {
             m_pendingNotes.remove(rowid);
@@ -260,7 +270,7 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
 
 void RecordSet::moveTo(int position)
 {
-    flushNotes();
+    writeNotes(false);
     m_position = m_rows.empty() ? -1 : position;
     m_findFailed = false;
     emit repositioned();
@@ -268,7 +278,7 @@ void RecordSet::moveTo(int position)
 
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
-    flushNotes();
+    writeNotes(false);
     const Criterion folded = foldedCriterion(criterion);
     for (int i = start; i >= 0 && i < recordCount(); i += step) {
         if (matches(m_rows[i], folded)) {

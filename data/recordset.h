@@ -59,9 +59,10 @@ public:
     bool refresh();
     QString lastError() const { return m_lastError; }
 
-    // A field of the current record by name, without regard to case; a NULL field gives a
-    // null QVariant, and so does an unknown name or a position off the ends.
-    QVariant field(const QString &name) const;
+    // A field of the current record by name, without regard to case, or of the record `ahead`
+    // places after it; a NULL field gives a null QVariant, and so does an unknown name or a
+    // position off the ends.
+    QVariant field(const QString &name, int ahead = 0) const;
 
     void moveFirst();
     void moveLast();
@@ -89,12 +90,14 @@ public:
     // False, and no move, for a bookmark of another snapshot or off the ends.
     bool setBookmark(const RecordBookmark &bookmark);
 
-    // Edits the note of the current record; written before the next move.
+    // Edits the note of the current record; written at the next move.
     void setCurrentNote(const QString &note);
     // Writes every edited note not yet written. False when one could not be written; it stays
-    // pending and is tried again at the next write. noteWriteFailed() tells of each note's
-    // failure once, not at every retry.
+    // pending and is tried again at the next flushNotes(), while moves try only notes that
+    // have not failed yet, so that paging never waits on a locked file again and again.
+    // noteWriteFailed() tells of each note's failure once, not at every retry.
     bool flushNotes();
+    bool hasPendingNotes() const { return !m_pendingNotes.isEmpty(); }
 
 signals:
     void repositioned();
@@ -108,6 +111,7 @@ private:
         mutable std::optional<QString> foldedNote;
     };
 
+    bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion) const;
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);

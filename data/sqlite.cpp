@@ -6,9 +6,6 @@
 
 namespace {
 
-// Long enough to ride out another program's short write, short enough not to look hung.
-constexpr int kBusyTimeoutMs = 2000;
-
 QString messageOf(sqlite3 *db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -62,6 +59,11 @@ QString SqliteConnection::errorMessage() const
     return m_db ? messageOf(m_db.get()) : QStringLiteral("the database is not open");
 }
 
+bool SqliteConnection::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db.get(), "main") == 1;
+}
+
 void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
 {
     sqlite3_finalize(stmt);
@@ -72,6 +74,7 @@ SqliteStatement::SqliteStatement(const SqliteConnection &connection, const QStri
 {
     if (!connection.handle()) {
         m_error = QStringLiteral("the database is not open");
+        m_errorCode = SQLITE_MISUSE;
         return;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -80,6 +83,7 @@ SqliteStatement::SqliteStatement(const SqliteConnection &connection, const QStri
                            &stmt, nullptr)
         != SQLITE_OK) {
         m_error = connection.errorMessage();
+        m_errorCode = sqlite3_extended_errcode(connection.handle());
         sqlite3_finalize(stmt);
         return;
     }
@@ -120,8 +124,10 @@ void SqliteStatement::bind(int index, const QVariant &value)
         }
         }
     }
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
         m_error = m_connection.errorMessage();
+        m_errorCode = rc;
+    }
 }
 
 bool SqliteStatement::step()
@@ -131,8 +137,10 @@ bool SqliteStatement::step()
     const int rc = sqlite3_step(m_stmt.get());
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_error = m_connection.errorMessage();
+        m_errorCode = rc;
+    }
     return false;
 }
 

@@ -8,6 +8,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// How long a statement waits for another program's lock before it gives up: short, because
+// it waits on the thread that draws the window.
+constexpr int kBusyTimeoutMs = 100;
+
 // Owns an open sqlite3 connection.
 class SqliteConnection
 {
@@ -19,6 +23,8 @@ public:
     bool exec(const QString &sql, QString *error);
     sqlite3 *handle() const { return m_db.get(); }
     QString errorMessage() const;
+    // True when the file was opened for reading only, whatever was asked for.
+    bool isReadOnly() const;
 
 private:
     struct Closer
@@ -35,6 +41,8 @@ public:
     SqliteStatement(const SqliteConnection &connection, const QString &sql);
     bool isValid() const { return m_stmt != nullptr; }
     QString error() const { return m_error; }
+    // The extended result code of the failure that error() tells of; SQLITE_OK when none.
+    int errorCode() const { return m_errorCode; }
 
     // 1-based parameter index. A null QVariant binds NULL.
     void bind(int index, const QVariant &value);
@@ -51,4 +59,5 @@ private:
     const SqliteConnection &m_connection;
     std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
     QString m_error;
+    int m_errorCode = 0;
 };

@@ -399,7 +399,8 @@ void tst_RecordSet::walkPastTheEnds()
 
 void tst_RecordSet::emptySet()
 {
-    openBook({});
+    openBook(plainSections(3));
+    m_set->setQuerySource(BodyQuery("nowhere in the book"));
     QSignalSpy spy(m_set.get(), &RecordSet::repositioned);
     QVERIFY(m_set->refresh());
     QCOMPARE(spy.count(), 1);
@@ -598,8 +599,13 @@ void tst_RecordSet::openRefusesUnusableFiles_data()
                              << "the table tblMain has no field note";
     QTest::newRow("fields in other case")
         << "made" << QByteArray()
-        << "CREATE TABLE TBLMAIN (id INTEGER PRIMARY KEY, PAGE, Roman, BODY, Note)"
+        << "CREATE TABLE TBLMAIN (id INTEGER PRIMARY KEY, PAGE, Roman, BODY, Note);"
+           "INSERT INTO TBLMAIN (id) VALUES (1)"
         << "";
+    QTest::newRow("no sections")
+        << "made" << QByteArray()
+        << "CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page, roman, body, note)"
+        << "it holds no sections";
     QTest::newRow("missing") << "missing" << QByteArray() << ""
                              << "it cannot be opened (unable to open database file)";
     QTest::newRow("Access file") << "access" << QByteArray() << ""
@@ -637,7 +643,7 @@ void tst_RecordSet::openRefusesUnusableFiles()
     if (database) {
         std::vector<BookRow> rows;
         QVERIFY(database->readAll(rows, &error));
-        QVERIFY(rows.empty());
+        QCOMPARE(rows.size(), size_t(1));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kParagraphEnd = QStringLiteral("\r\n\r\n");
@@ -50,26 +52,25 @@ int findTextSelectionStart(const QString &page, const QString &findText)
     return at > 0 ? static_cast<int>(at) : -1;
 }
 
-ComposedPage composePage(RecordSet &set, int sectionsPerPage)
+ComposedPage composePage(const RecordSet &set, int sectionsPerPage)
 {
     ComposedPage page;
     if (set.eof() || set.bof())
         return page;
 
-    const RecordBookmark start = set.bookmark();
-    page.firstPage = set.field(QStringLiteral("page"));
+    const QString roman = QStringLiteral("roman");
+    const QString body = QStringLiteral("body");
+    const QString pageField = QStringLiteral("page");
+    const int available = set.recordCount() - set.absolutePosition();
+    const int shown = std::clamp(sectionsPerPage, 0, available);
+    page.firstPage = set.field(pageField);
 
     QString text;
-    for (int i = 1; i <= sectionsPerPage; ++i) {
-        text += sectionText(set.field(QStringLiteral("roman")), set.field(QStringLiteral("body")));
-        set.moveNext();
-        if (set.eof()) {
-            set.movePrevious();
-            break;
-        }
-    }
+    // Past the limit the rest would be cut off anyway.
+    for (int ahead = 0; ahead < shown && text.size() <= kPageLengthLimit; ++ahead)
+        text += sectionText(set.field(roman, ahead), set.field(body, ahead));
     page.text = limitPageLength(text);
-    page.lastPage = fieldText(set.field(QStringLiteral("page")));
-    set.setBookmark(start);
+    const int lastAhead = sectionsPerPage <= 0 ? 0 : std::min(sectionsPerPage, available - 1);
+    page.lastPage = fieldText(set.field(pageField, lastAhead));
     return page;
 }

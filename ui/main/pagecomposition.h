@@ -31,6 +31,7 @@ struct ComposedPage
     QString lastPage;
 };
 
-// Up to `sectionsPerPage` sections from the current record on; the current record is the
-// same again on return. A set without a current record gives an empty page.
-ComposedPage composePage(RecordSet &set, int sectionsPerPage);
+// Up to `sectionsPerPage` sections from the current record on, read without moving the set.
+// The last page is that of the record after the last one shown, or of the last record of the
+// set. A set without a current record gives an empty page.
+ComposedPage composePage(const RecordSet &set, int sectionsPerPage);
