@@ -123,7 +123,7 @@ void LoadSettings(const SettingsStore &store, AppState &state)
     }
 }
 
-bool SaveSettings(SettingsStore &store, const AppState &state)
+bool SaveSettings(SettingsStore &store, const AppState &state, QString *problem)
 {
     for (const Setting *setting : kSaveOrder)
         store.write(kSection, setting->writtenAs.toString(), setting->save(state));
@@ -131,5 +131,5 @@ bool SaveSettings(SettingsStore &store, const AppState &state)
         for (const auto &[name, field] : kBookmarkFields)
             store.write(kSection, bookmarkKey(name, n), state.bookmarkTable[n].*field);
     }
-    return store.flush();
+    return store.flush(problem);
 }

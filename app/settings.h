@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class SettingsStore;
 struct AppState;
 
@@ -7,5 +9,6 @@ struct AppState;
 // A value that does not convert, or lies outside its field's range, takes the default.
 void LoadSettings(const SettingsStore &store, AppState &state);
 
-// Writes every key, in its fixed order, then flushes the store; false when that failed.
-bool SaveSettings(SettingsStore &store, const AppState &state);
+// Writes every key, in its fixed order, then flushes the store; false when that failed, with
+// where and why in `problem`.
+bool SaveSettings(SettingsStore &store, const AppState &state, QString *problem = nullptr);

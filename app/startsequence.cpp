@@ -4,7 +4,9 @@
 #include "app/fixedtables.h"
 #include "app/settings.h"
 #include "data/booklocation.h"
+#include "platform/exithook.h"
 #include "platform/seams.h"
+#include "platform/terminationsignals.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/frmsplash.h"
 
@@ -48,6 +50,12 @@ int runProgram(const Seams &seams)
     if (!main.Load())
         return 1;
     splash.reset();
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
+    ExitHook lastNote([&main] {
+        main.saveNotes();
+    });
 
     main.show();
     main.openBook();

@@ -1,5 +1,7 @@
 #include "platform/qtsettingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QVariant>
 
@@ -8,6 +10,20 @@
 namespace {
 
 const QString kName = QStringLiteral("Vestorin");
+
+// QSettings tells only that the write failed; the file and its folder tell why.
+QString writeFailure(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("its folder cannot be made");
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("its folder cannot be written");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    return QStringLiteral("the file cannot be written (is the disk full?)");
+}
 
 bool sameKey(const QString &a, const QString &b)
 {
@@ -55,8 +71,15 @@ void QtSettingsStore::write(const QString &section, const QString &key, const QS
     m_settings.endGroup();
 }
 
-bool QtSettingsStore::flush()
+bool QtSettingsStore::flush(QString *problem)
 {
     m_settings.sync();
-    return m_settings.status() == QSettings::NoError;
+    // A FormatError tells of the file as it was read (a byte-order mark, a line without "="),
+    // which the write has just put right.
+    if (m_settings.status() != QSettings::AccessError)
+        return true;
+    if (problem)
+        *problem = QDir::toNativeSeparators(m_settings.fileName()) + QStringLiteral(": ")
+                   + writeFailure(m_settings.fileName());
+    return false;
 }

@@ -14,7 +14,7 @@ public:
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue) const override;
     void write(const QString &section, const QString &key, const QString &value) override;
-    bool flush() override;
+    bool flush(QString *problem) override;
 
 private:
     mutable QSettings m_settings;

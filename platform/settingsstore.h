@@ -11,6 +11,6 @@ public:
     virtual QString read(const QString &section, const QString &key,
                          const QString &defaultValue) const = 0;
     virtual void write(const QString &section, const QString &key, const QString &value) = 0;
-    // Puts what was written on disk; false when that failed.
-    virtual bool flush() = 0;
+    // Puts what was written on disk; false when that failed, with where and why in `problem`.
+    virtual bool flush(QString *problem) = 0;
 };

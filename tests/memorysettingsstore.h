@@ -14,9 +14,11 @@ public:
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue) const override;
     void write(const QString &section, const QString &key, const QString &value) override;
-    bool flush() override
+    bool flush(QString *problem) override
     {
         ++flushes;
+        if (flushFails && problem)
+            *problem = QStringLiteral("/nowhere/Vestorin.ini: its folder cannot be written");
         return !flushFails;
     }
 

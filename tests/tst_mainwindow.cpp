@@ -586,7 +586,9 @@ void tst_MainWindow::settingsThatCannotBeSavedAreReported()
     QVERIFY(h.start());
     h.store.flushFails = true;
     h.window->close();
-    QCOMPARE(h.prompter.texts(), QStringList{"Your settings could not be saved."});
+    QCOMPARE(h.prompter.texts(), QStringList{"Your settings could not be saved.\r\n"
+                                             "/nowhere/Vestorin.ini: its folder cannot be "
+                                             "written"});
     QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Critical);
 }
 

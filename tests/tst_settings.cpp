@@ -32,7 +32,7 @@ public:
         return defaultValue;
     }
     void write(const QString &, const QString &, const QString &) override {}
-    bool flush() override { return true; }
+    bool flush(QString *) override { return true; }
 
     mutable QList<QPair<QString, QString>> reads;
 };

@@ -22,11 +22,22 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, QWidget *par
     return button;
 }
 
+// How long after the last keystroke a note is written, and how often a note that the file
+// refused is tried again.
+constexpr int kNoteSaveDelayMs = 1000;
+constexpr int kNoteRetryMs = 3000;
+
 } // namespace
 
 DataControl::DataControl(const QString &caption, QWidget *parent)
     : QFrame(parent)
 {
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
+        if (!saveNotes())
+            m_saveTimer.start(kNoteRetryMs);
+    });
+
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
 
@@ -91,23 +102,58 @@ QString DataControl::databaseName() const
     return m_database ? m_database->path() : QString();
 }
 
+bool DataControl::isReadOnly() const
+{
+    return m_database && m_database->isReadOnly();
+}
+
 void DataControl::bindNote(TextBox *box)
 {
     m_noteBox = box;
-    connect(box, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_fillingNoteBox && m_recordset)
-            m_recordset->setCurrentNote(m_noteBox->text());
-    });
+    connect(box, &QPlainTextEdit::textChanged, this, &DataControl::noteTyped);
+}
+
+void DataControl::noteTyped()
+{
+    if (m_fillingNoteBox || !m_recordset)
+        return;
+    m_recordset->setCurrentNote(m_noteBox->text());
+    if (m_recordset->hasPendingNotes())
+        m_saveTimer.start(kNoteSaveDelayMs);
+}
+
+void DataControl::fillNoteBox(const QString &text)
+{
+    if (!m_noteBox || text == m_noteBox->text())
+        return;
+    m_fillingNoteBox = true;
+    m_noteBox->setText(text);
+    m_fillingNoteBox = false;
+}
+
+void DataControl::setNotesReadOnly(bool readOnly)
+{
+    m_notesReadOnly = readOnly;
+    if (m_recordset)
+        showBoundNote();
+}
+
+bool DataControl::saveNotes()
+{
+    if (!m_recordset || m_recordset->flushNotes()) {
+        m_saveTimer.stop();
+        return true;
+    }
+    return false;
 }
 
 void DataControl::showBoundNote()
 {
-    if (!m_noteBox || m_recordset->eof() || m_recordset->bof())
+    if (!m_noteBox)
         return;
-    const QString note = m_recordset->field(QStringLiteral("note")).toString();
-    if (note == m_noteBox->text())
+    const bool noRecord = m_recordset->eof() || m_recordset->bof();
+    m_noteBox->setReadOnly(noRecord || m_notesReadOnly);
+    if (noRecord)
         return;
-    m_fillingNoteBox = true;
-    m_noteBox->setText(note);
-    m_fillingNoteBox = false;
+    fillNoteBox(m_recordset->field(QStringLiteral("note")).toString());
 }

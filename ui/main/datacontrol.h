@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,11 +23,19 @@ public:
     // False, with what is wrong in `error`, when the file is not a usable book.
     bool open(const QString &databaseName, QString *error);
     QString databaseName() const;
+    // True when the open book's notes cannot be written to its file.
+    bool isReadOnly() const;
     RecordSet &recordset() const { return *m_recordset; }
 
     // The box shows the current record's note, and what the reader types in it becomes that
-    // record's note.
+    // record's note, written a moment after typing stops and at the latest at the next move.
     void bindNote(TextBox *box);
+    // Puts `text` in the bound box without making it an edit of the note.
+    void fillNoteBox(const QString &text);
+    // Notes cannot be typed: the book is open for reading only.
+    void setNotesReadOnly(bool readOnly);
+    // Writes every pending note now; false when one could not be written.
+    bool saveNotes();
 
 signals:
     // After every reposition of the record set, once the bound box shows the current record.
@@ -34,9 +43,12 @@ signals:
 
 private:
     void showBoundNote();
+    void noteTyped();
 
     std::unique_ptr<BookDatabase> m_database;
     std::unique_ptr<RecordSet> m_recordset;
     TextBox *m_noteBox = nullptr;
     bool m_fillingNoteBox = false;
+    bool m_notesReadOnly = false;
+    QTimer m_saveTimer;
 };

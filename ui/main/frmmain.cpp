@@ -4,6 +4,7 @@
 #include "app/settingcolor.h"
 #include "app/settings.h"
 #include "app/titles.h"
+#include "data/bookcopy.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
@@ -13,6 +14,7 @@
 #include "ui/main/frmabout.h"
 #include "ui/main/notebar.h"
 #include "ui/main/pagecomposition.h"
+#include "ui/main/scrollbar.h"
 #include "ui/main/shortcutfilter.h"
 #include "ui/main/textbox.h"
 
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -124,15 +127,13 @@ void frmMain::buildControls()
     famMove = frame(QStringLiteral("famMove"), QStringLiteral("Moving between pages"), client);
     datMain = new DataControl(QStringLiteral("Click here to move around"), famMove);
     placeControl(datMain, QStringLiteral("datMain"), kDatMain);
-    hsbMain = new QScrollBar(Qt::Horizontal, famMove);
+    hsbMain = new ScrollBar(famMove);
     placeControl(hsbMain, QStringLiteral("hsbMain"), kHsbMain);
     hsbMain->setRange(1, kSectionCount);
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
     hsbMain->setTracking(false);
     hsbMain->setFocusPolicy(Qt::StrongFocus);
-    // Qt turns a scroll bar's arrow keys round; here they go the way they point.
-    hsbMain->setInvertedControls(false);
 
     cmdLocate = new QPushButton(QStringLiteral("LOCATE"), client);
     placeControl(cmdLocate, QStringLiteral("cmdLocate"), QRect(QPoint(0, 0), kCmdLocate));
@@ -169,6 +170,8 @@ void frmMain::connectControls()
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
+    // A drag let go where it started changes nothing, and the locator must still go.
+    connect(hsbMain, &QScrollBar::sliderReleased, cmdLocate, &QWidget::hide);
     connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGotoClick);
 
     auto route = [this](const auto &actions, void (frmMain::*handler)(int)) {
@@ -224,11 +227,48 @@ bool frmMain::LocateBookDatabase()
                                   title());
         return false;
     }
+    if (datMain->isReadOnly())
+        offerWritableCopy();
     connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
             [this](const QString &message) {
                 m_seams.prompter.critical(message, title());
             });
     return true;
+}
+
+// Once at start, rather than a failure for every note: the first place looked in takes a copy
+// that wins at every later start, or the book is read without notes being kept.
+void frmMain::offerWritableCopy()
+{
+    const QString book = datMain->databaseName();
+    const QString copy = bookDatabaseCandidates(m_roots).constFirst();
+    const QString shownBook = QDir::toNativeSeparators(book);
+    if (QFileInfo(copy).absoluteFilePath() == QFileInfo(book).absoluteFilePath()) {
+        m_seams.prompter.information(
+            QStringLiteral("The book file %1 cannot be written, so it opens for reading only "
+                           "and notes cannot be kept in it.")
+                .arg(shownBook),
+            title());
+    } else if (m_seams.prompter.askYesNo(
+                   QStringLiteral("The book file %1 cannot be written, so your notes cannot be "
+                                  "kept in it.\r\n\r\nMake a copy of it at %2 and keep your "
+                                  "notes there? The book file itself stays as it is.")
+                       .arg(shownBook, QDir::toNativeSeparators(copy)),
+                   title())) {
+        QString problem;
+        if (copyBookFile(book, copy, &problem) && datMain->open(copy, &problem)
+            && !datMain->isReadOnly())
+            return;
+        m_seams.prompter.critical(QStringLiteral("The book file could not be copied to %1: %2. "
+                                                 "It opens for reading only.")
+                                      .arg(QDir::toNativeSeparators(copy), problem),
+                                  title());
+        if (datMain->databaseName() != book && !datMain->open(book, &problem))
+            return;
+    }
+    datMain->setNotesReadOnly(true);
+    txtNote->setPlaceholderText(
+        QStringLiteral("Notes cannot be kept in this book file: it cannot be written."));
 }
 
 void frmMain::openBook()
@@ -239,6 +279,11 @@ void frmMain::openBook()
             QStringLiteral("The book file %1 cannot be read: %2.")
                 .arg(QDir::toNativeSeparators(datMain->databaseName()), set.lastError()),
             title());
+}
+
+bool frmMain::saveNotes()
+{
+    return datMain->databaseName().isEmpty() || datMain->saveNotes();
 }
 
 void frmMain::sizeToScreen()
@@ -305,6 +350,8 @@ void frmMain::SetPageCaption(const QVariant &firstPage, const QString &lastPage)
 void frmMain::datMainReposition()
 {
     RecordSet &set = datMain->recordset();
+    if (set.findFailed() || (set.eof() && set.bof()))
+        hsbMain->releasePress();
     if (set.findFailed())
         m_seams.prompter.information(
             m_state.GotoPending ? QStringLiteral("Sorry, either that page is a blank page in "
@@ -435,7 +482,7 @@ void frmMain::cmdBarMouseUp(QMouseEvent *event)
 void frmMain::guardEmptyNote()
 {
     if (txtNote->text().isEmpty())
-        txtNote->setText(QStringLiteral(" "));
+        datMain->fillNoteBox(QStringLiteral(" "));
 }
 
 void frmMain::toggleNoteWindow()
@@ -463,6 +510,7 @@ void frmMain::hsbMainChange(int value)
     cmdLocate->hide();
     RecordSet &set = datMain->recordset();
     if (set.recordSource() != QLatin1String(RecordSet::kTableSource)) {
+        hsbMain->releasePress();
         m_seams.prompter.information(QStringLiteral("Please press the UnQuery button to return all "
                                                     "the paragraphs back before using this tool."),
                                      title());
@@ -546,7 +594,7 @@ void frmMain::mnuHelpClick(int index)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
-        if (!datMain->databaseName().isEmpty() && !datMain->recordset().flushNotes()
+        if (!saveNotes()
             && !m_seams.prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
                                                          "anyway and lose it?")
                                               .arg(title()),
@@ -555,8 +603,10 @@ void frmMain::closeEvent(QCloseEvent *event)
             return;
         }
         m_unloaded = true;
-        if (!SaveSettings(m_seams.settings, m_state))
-            m_seams.prompter.critical(QStringLiteral("Your settings could not be saved."), title());
+        QString problem;
+        if (!SaveSettings(m_seams.settings, m_state, &problem))
+            m_seams.prompter.critical(
+                QStringLiteral("Your settings could not be saved.\r\n") + problem, title());
         QCoreApplication::processEvents();
     }
     event->accept();

@@ -16,7 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
+class ScrollBar;
 class TextBox;
 class frmAbout;
 struct AppState;
@@ -36,6 +36,8 @@ public:
     bool Load();
     // Opens the record set on tblMain; its first reposition shows the first page.
     void openBook();
+    // Writes every note not yet written; false when one could not be.
+    bool saveNotes();
 
     void ShowPage();
     void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
@@ -51,6 +53,7 @@ private:
     void buildControls();
     void connectControls();
     bool LocateBookDatabase();
+    void offerWritableCopy();
     void sizeToScreen();
     void applyDisplaySettingsToBoxes();
     void resizeHandler();
@@ -87,7 +90,7 @@ private:
     std::array<QPushButton *, 4> cmdFind{};
     QGroupBox *famMove = nullptr;
     DataControl *datMain = nullptr;
-    QScrollBar *hsbMain = nullptr;
+    ScrollBar *hsbMain = nullptr;
     QPushButton *cmdLocate = nullptr;
     QGroupBox *famQuery = nullptr;
     std::array<QPushButton *, 2> cmdQuery{};

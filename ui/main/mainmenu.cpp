@@ -20,10 +20,10 @@ void addItems(QMenu *menu, const char *arrayName_, std::array<QAction *, N> &act
               std::initializer_list<Item> items)
 {
     for (const Item &item : items) {
-        QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+        const bool separator = QLatin1String(item.caption) == QLatin1String("-");
+        QAction *action =
+            separator ? menu->addSeparator() : menu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(arrayName(QString::fromLatin1(arrayName_), item.index));
-        if (QLatin1String(item.caption) == QLatin1String("-"))
-            action->setSeparator(true);
         action->setShortcut(item.shortcut);
         actions[item.index] = action;
     }
