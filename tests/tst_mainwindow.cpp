@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +27,12 @@
 namespace {
 
 const QString kNoMoreText = QStringLiteral("No more text found with your attributes.");
+
+// What a held press of the scroll bar repeats; Qt keeps it to subclasses.
+struct RepeatOf : QScrollBar
+{
+    static SliderAction of(const QScrollBar *bar) { return (bar->*(&RepeatOf::repeatAction))(); }
+};
 
 QByteArray fileHash(const QString &path)
 {
@@ -53,11 +60,24 @@ private slots:
     void closingWritesNoteAndEverySetting();
     void exitShortcutWorksInsideTheNoteBox();
     void scrollBarMovesFromItsOwnPosition();
+    void locatorFollowsTheDragAndGoesWhenItEnds();
+    void scrollBarKeys_data();
+    void scrollBarKeys();
+    void messageDuringScrollPressStopsTheRepeat_data();
+    void messageDuringScrollPressStopsTheRepeat();
     void sectionList();
     void queryGuards();
     void sectionsPerPage();
     void sectionsPerPageShortcuts();
+    void fontSize_data();
     void fontSize();
+    void sectionsPerPageCheckedAtStart_data();
+    void sectionsPerPageCheckedAtStart();
+    void menuShortcuts_data();
+    void menuShortcuts();
+    void separatorsAreDrawnWithoutText();
+    void bookWithoutSectionsEndsLikeAnUnusableOne();
+    void pageMoveRepositionsOnce();
     void bookmarks();
     void noteToggleKeepsTheBinding();
     void noteBarDrag();
@@ -253,11 +273,102 @@ void tst_MainWindow::scrollBarMovesFromItsOwnPosition()
     QVERIFY(!locator->isVisible());
     QCOMPARE(h.currentId(), 165);
     QCOMPARE(h.page(), QString("CLXV. Body of section 165.\r\n\r\n"));
+}
 
-    // The arrow keys work while the scroll bar has the focus.
+void tst_MainWindow::locatorFollowsTheDragAndGoesWhenItEnds()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    auto *bar = h.control<QScrollBar>("hsbMain");
+    auto *locator = h.control<QPushButton>("cmdLocate");
+    const int frameLeft = h.control<QWidget>("famMove")->x();
+
+    bar->setSliderDown(true);
+    bar->setSliderPosition(165);
+    QVERIFY(locator->isVisible());
+    QCOMPARE(locator->x() - frameLeft, qRound(1380 * 1.15 / 15));
+    bar->setSliderPosition(66);
+    QCOMPARE(locator->text(), QString("Section LXVI"));
+    QCOMPARE(locator->x() - frameLeft, qRound(1380 * 1.15 * 66 / 165 / 15));
+
+    // Let go where the drag began: no value change, and still no locator over the buttons.
+    bar->setSliderPosition(1);
+    bar->setSliderDown(false);
+    QVERIFY(!locator->isVisible());
+    QCOMPARE(h.currentId(), 1);
+}
+
+void tst_MainWindow::scrollBarKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("section");
+    QTest::newRow("Left") << int(Qt::Key_Left) << 49;
+    QTest::newRow("Right") << int(Qt::Key_Right) << 51;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 49;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 51;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 45;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 55;
+}
+
+void tst_MainWindow::scrollBarKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, section);
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(165)));
+    QVERIFY(h.start());
+    auto *bar = h.control<QScrollBar>("hsbMain");
     QCOMPARE(bar->focusPolicy(), Qt::StrongFocus);
-    QTest::keyClick(bar, Qt::Key_Left);
-    QCOMPARE(h.currentId(), 164);
+    bar->setValue(50);
+    QCOMPARE(h.currentId(), 50);
+
+    QTest::keyClick(bar, Qt::Key(key));
+    QCOMPARE(bar->value(), section);
+    QCOMPARE(h.currentId(), section);
+}
+
+void tst_MainWindow::messageDuringScrollPressStopsTheRepeat_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("section not in the book") << false << kNoMoreText;
+    QTest::newRow("during a query")
+        << true
+        << QString("Please press the UnQuery button to return all the paragraphs back before "
+                   "using this tool.");
+}
+
+void tst_MainWindow::messageDuringScrollPressStopsTheRepeat()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, message);
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(4)));
+    QVERIFY(h.start());
+    auto *bar = h.control<QScrollBar>("hsbMain");
+    const QPoint leftArrow(3, bar->height() / 2);
+    const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+
+    // An ordinary press goes on repeating while it is held.
+    bar->setValue(4);
+    QTest::mousePress(bar, Qt::LeftButton, {}, leftArrow);
+    QCOMPARE(h.currentId(), 3);
+    QCOMPARE(RepeatOf::of(bar), QAbstractSlider::SliderSingleStepSub);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, leftArrow);
+    QVERIFY(h.prompter.messages.isEmpty());
+
+    if (query) {
+        h.set().setQuerySource(BodyQuery("Body"));
+        h.set().refresh();
+    } else {
+        bar->setValue(4);
+    }
+    QTest::mousePress(bar, Qt::LeftButton, {}, rightArrow);
+    QCOMPARE(h.prompter.texts(), QStringList{message});
+    QCOMPARE(RepeatOf::of(bar), QAbstractSlider::SliderNoAction);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, rightArrow);
+    QCOMPARE(h.prompter.messages.size(), 1);
 }
 
 void tst_MainWindow::sectionList()
@@ -350,24 +461,153 @@ void tst_MainWindow::sectionsPerPageShortcuts()
     QCOMPARE(h.state.displaySettings.ParagraphsPerPage, qint16(3));
 }
 
+void tst_MainWindow::fontSize_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size");
+    QTest::newRow("Small") << 0 << 10;
+    QTest::newRow("Medium") << 1 << 14;
+    QTest::newRow("Large") << 2 << 17;
+    QTest::newRow("Extra Large") << 3 << 24;
+    QTest::newRow("Really too large") << 4 << 30;
+}
+
 void tst_MainWindow::fontSize()
 {
+    QFETCH(int, index);
+    QFETCH(int, size);
     Harness h;
     QVERIFY(h.writeBook(plainSections(3)));
     QVERIFY(h.start());
     for (int i = 0; i <= 4; ++i)
         QVERIFY(!h.item(QString("mnuFont(%1)").arg(i))->isChecked());
+    // Another size first, so that the check mark has to move.
+    h.item(QString("mnuFont(%1)").arg((index + 1) % 5))->trigger();
 
-    h.item("mnuFont(4)")->trigger();
-    QCOMPARE(h.state.displaySettings.FontSize, qint16(30));
-    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), 30);
-    QCOMPARE(h.control<TextBox>("txtNote")->font().pointSize(), 30);
+    h.item(QString("mnuFont(%1)").arg(index))->trigger();
+    QCOMPARE(h.state.displaySettings.FontSize, qint16(size));
+    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), size);
+    QCOMPARE(h.control<TextBox>("txtNote")->font().pointSize(), size);
     for (int i = 0; i <= 4; ++i)
-        QCOMPARE(h.item(QString("mnuFont(%1)").arg(i))->isChecked(), i == 4);
+        QCOMPARE(h.item(QString("mnuFont(%1)").arg(i))->isChecked(), i == index);
+}
 
-    h.item("mnuFont(0)")->trigger();
-    QCOMPARE(h.control<TextBox>("txtMain")->font().pointSize(), 10);
-    QVERIFY(!h.item("mnuFont(4)")->isChecked());
+void tst_MainWindow::sectionsPerPageCheckedAtStart_data()
+{
+    QTest::addColumn<int>("perPage");
+    QTest::newRow("1") << 1;
+    QTest::newRow("7") << 7;
+    QTest::newRow("10") << 10;
+}
+
+void tst_MainWindow::sectionsPerPageCheckedAtStart()
+{
+    QFETCH(int, perPage);
+    Harness h;
+    h.store.write("Settings", "ParagraphsPerPage", QString::number(perPage));
+    QVERIFY(h.writeBook(plainSections(12)));
+    QVERIFY(h.start());
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(h.item(QString("mnuPara(%1)").arg(n))->isChecked(), n == perPage);
+}
+
+void tst_MainWindow::menuShortcuts_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("keys");
+    const auto row = [](const char *item, QKeySequence keys) {
+        QTest::newRow(item) << QString(item) << keys;
+    };
+    row("mnuFile(0)", QKeySequence(Qt::CTRL | Qt::Key_P));
+    row("mnuFile(2)", QKeySequence(Qt::CTRL | Qt::Key_T));
+    row("mnuFile(4)", QKeySequence(Qt::CTRL | Qt::Key_X));
+    row("mnuEdit(0)", QKeySequence(Qt::CTRL | Qt::Key_C));
+    row("mnuView(0)", QKeySequence(Qt::CTRL | Qt::Key_N));
+    row("mnuView(1)", QKeySequence(Qt::CTRL | Qt::Key_H));
+    const Qt::Key paraKeys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
+                                Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11};
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray name = QString("mnuPara(%1)").arg(n).toLatin1();
+        row(name.constData(), QKeySequence(Qt::SHIFT | paraKeys[n - 1]));
+    }
+    row("mnuTools(1)", QKeySequence(Qt::CTRL | Qt::Key_O));
+    row("mnuTools(3)", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    row("mnuTools(4)", QKeySequence(Qt::Key_F5));
+    row("mnuBookMark(0)", QKeySequence(Qt::CTRL | Qt::Key_A));
+}
+
+// Every shortcut of the menu, typed in the page box, reaches its item and no other.
+void tst_MainWindow::menuShortcuts()
+{
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, keys);
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    QList<QAction *> withShortcut;
+    for (QAction *action : h.window->findChildren<QAction *>())
+        if (!action->shortcut().isEmpty() && action->objectName().startsWith("mnu"))
+            withShortcut << action;
+    QCOMPARE(withShortcut.size(), 20);
+    QCOMPARE(h.item(item)->shortcut(), keys);
+
+    QSignalSpy routed(h.item(item), &QAction::triggered);
+    QList<std::shared_ptr<QSignalSpy>> others;
+    for (QAction *action : withShortcut)
+        if (action->objectName() != item)
+            others << std::make_shared<QSignalSpy>(action, &QAction::triggered);
+    auto *page = h.control<TextBox>("txtMain");
+    page->setFocus();
+    QTest::keySequence(page, keys);
+    QCOMPARE(routed.count(), 1);
+    for (const auto &spy : others)
+        QCOMPARE(spy->count(), 0);
+}
+
+void tst_MainWindow::separatorsAreDrawnWithoutText()
+{
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(1)));
+    QVERIFY(h.start());
+    for (const char *name : {"mnuFile(1)", "mnuFile(3)", "mnuView(3)", "mnuTools(2)", "mnuTools(5)",
+                             "mnuBookMark(2)", "mnuHelp(3)"}) {
+        QVERIFY2(h.item(name)->isSeparator(), name);
+        QCOMPARE(h.item(name)->text(), QString());
+    }
+}
+
+void tst_MainWindow::bookWithoutSectionsEndsLikeAnUnusableOne()
+{
+    Harness h;
+    QVERIFY(h.writeBook({}));
+    QVERIFY(!h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Critical);
+    QCOMPARE(h.prompter.messages.first().text,
+             QString("The book file %1 cannot be used: it holds no sections.")
+                 .arg(QDir::toNativeSeparators(h.bookPath())));
+    h.window.reset();
+    QVERIFY(h.store.writeOrder.isEmpty());
+}
+
+void tst_MainWindow::pageMoveRepositionsOnce()
+{
+    Harness h;
+    QList<FixtureSection> sections = plainSections(30);
+    sections[0].body = QString(40000, 'a');
+    QVERIFY(h.writeBook(sections));
+    h.store.write("Settings", "ParagraphsPerPage", "10");
+    QVERIFY(h.start());
+    QVERIFY(h.page().startsWith("I. aaa"));
+    QVERIFY(h.page().endsWith("truncated to 31500 characters."));
+
+    QSignalSpy moves(&h.set(), &RecordSet::repositioned);
+    h.clickArrow("next");
+    QCOMPARE(moves.count(), 1);
+    QVERIFY(h.page().startsWith("II. Body of section 2.\r\n\r\nIII."));
+    QVERIFY(h.page().endsWith("XI. Body of section 11.\r\n\r\n"));
+    QCOMPARE(h.window->windowTitle(), QString("Orsavine - Section II  pp.14-34"));
 }
 
 void tst_MainWindow::bookmarks()
@@ -500,7 +740,9 @@ void tst_MainWindow::noteBarDrag()
 void tst_MainWindow::emptyNoteGuard()
 {
     Harness h;
-    QVERIFY(h.writeBook(plainSections(2)));
+    QList<FixtureSection> sections = plainSections(2);
+    sections[0].note = QVariant();
+    QVERIFY(h.writeBook(sections));
     QVERIFY(h.start());
     auto *note = h.control<TextBox>("txtNote");
     QCOMPARE(note->text(), QString());
@@ -509,6 +751,13 @@ void tst_MainWindow::emptyNoteGuard()
                       Qt::NoModifier);
     QCoreApplication::sendEvent(note->viewport(), &event);
     QCOMPARE(note->text(), QString(" "));
+
+    // The guard's space is no note of the reader's: nothing is written.
+    h.clickArrow("next");
+    QVERIFY(storedNote(h.bookPath(), 1).isNull());
+    QVERIFY(h.window->close());
+    QVERIFY(h.prompter.questions.isEmpty());
+    QVERIFY(h.prompter.messages.isEmpty());
 }
 
 void tst_MainWindow::minimumSize()

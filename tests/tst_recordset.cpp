@@ -178,6 +178,9 @@ void tst_RecordSet::finds_data()
     QTest::newRow("next note") << 4ll << "next"
                                << "note"
                                << "love" << 5ll;
+    QTest::newRow("note in other case") << 1ll << "first"
+                                        << "note"
+                                        << "LOVE LETTERS" << 4ll;
     QTest::newRow("previous note, none left") << 4ll << "previous"
                                               << "note"
                                               << "love" << 0ll;

@@ -107,6 +107,9 @@ private slots:
     void booleanConversion_data();
     void booleanConversion();
     void handEditedIniIsReadAndLeftWithOneSpellingPerKey();
+    void fileReadWithFaultsIsSavedWithoutAlarm_data();
+    void fileReadWithFaultsIsSavedWithoutAlarm();
+    void failedWriteNamesTheFileAndWhy();
 
 private:
     QTemporaryDir m_config;
@@ -441,6 +444,51 @@ void TestSettings::handEditedIniIsReadAndLeftWithOneSpellingPerKey()
     LoadSettings(QtSettingsStore(), reloaded);
     QCOMPARE(reloaded.communityName, state.communityName);
     QCOMPARE(reloaded.displaySettings.FontName, state.displaySettings.FontName);
+}
+
+void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Settings]\nFontSize=14\n");
+    QTest::newRow("group without its bracket") << QByteArray("[Settings\nFontSize=14\n");
+    QTest::newRow("line without =") << QByteArray("[Settings]\nFontSize=14\njust words\n");
+}
+
+void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir().mkpath(QFileInfo(iniPath()).path()));
+    {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    AppState state;
+    QtSettingsStore store;
+    LoadSettings(store, state);
+    QString problem;
+    QVERIFY2(SaveSettings(store, state, &problem), qPrintable(problem));
+
+    AppState reloaded;
+    LoadSettings(QtSettingsStore(), reloaded);
+    QCOMPARE(reloaded.displaySettings, state.displaySettings);
+}
+
+void TestSettings::failedWriteNamesTheFileAndWhy()
+{
+    // A file where the settings folder should be: no one can write there, not even root.
+    const QString folder = QFileInfo(iniPath()).path();
+    QDir(folder).removeRecursively();
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    AppState state;
+    QtSettingsStore store;
+    QString problem;
+    QVERIFY(!SaveSettings(store, state, &problem));
+    QCOMPARE(problem, QDir::toNativeSeparators(iniPath()) + ": its folder cannot be written");
+    QVERIFY(QFile::remove(folder));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTimer>
+
+#include <csignal>
 
 // The whole start, run and stop of the program, with its book looked for in a temporary home.
 class tst_StartSequence : public QObject
@@ -18,6 +21,8 @@ private slots:
     void cleanup();
     void startsShowsTheBookAndSavesOnClose();
     void missingBookEndsWithoutSettings();
+    void terminationSignalEndsAsExitDoes_data();
+    void terminationSignalEndsAsExitDoes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -93,6 +98,47 @@ void tst_StartSequence::missingBookEndsWithoutSettings()
     QVERIFY(prompter.messages.first().text.startsWith("Unable to find: Vestorin.mdb"));
     QVERIFY(store.writeOrder.isEmpty());
     QCOMPARE(store.flushes, 0);
+}
+
+void tst_StartSequence::terminationSignalEndsAsExitDoes_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A logout or a shutdown: the note just typed and the settings are written, then it ends.
+void tst_StartSequence::terminationSignalEndsAsExitDoes()
+{
+    QFETCH(int, signal);
+    const QString book = m_dir->filePath("cwd/Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(3)));
+    TestSeams test;
+
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *note = window->findChild<QPlainTextEdit *>("txtNote");
+            if (window->objectName() != "frmMain" || !window->isVisible() || !note)
+                continue;
+            watcher.stop();
+            note->setPlainText("typed just before");
+            ::raise(signal);
+            return;
+        }
+    });
+    watcher.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(20000);
+
+    QCOMPARE(runProgram(test.seams()), 0);
+    QCOMPARE(storedNote(book, 1).toString(), QString("typed just before"));
+    QCOMPARE(test.store.writeOrder.size(), 50);
+    QCOMPARE(test.store.flushes, 1);
+    QVERIFY(test.prompter.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_StartSequence)
