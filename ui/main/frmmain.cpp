@@ -242,7 +242,7 @@ void frmMain::offerWritableCopy()
 {
     const QString book = datMain->databaseName();
     const QString copy = bookDatabaseCandidates(m_roots).constFirst();
-    const QString shownBook = QDir::toNativeSeparators(book);
+    const QString shownBook = QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath());
     if (QFileInfo(copy).absoluteFilePath() == QFileInfo(book).absoluteFilePath()) {
         m_seams.prompter.information(
             QStringLiteral("The book file %1 cannot be written, so it opens for reading only "
@@ -307,7 +307,10 @@ void frmMain::applyDisplaySettingsToBoxes()
         font.setItalic(settings.FontItalic != 0);
         box->setFont(font);
         QPalette palette = box->palette();
-        palette.setColor(QPalette::Text, colorFromSetting(settings.ForeColor));
+        QColor fore = colorFromSetting(settings.ForeColor);
+        palette.setColor(QPalette::Text, fore);
+        fore.setAlpha(160);
+        palette.setColor(QPalette::PlaceholderText, fore);
         palette.setColor(QPalette::Base, colorFromSetting(settings.BackColor));
         box->setPalette(palette);
     }
@@ -481,7 +484,7 @@ void frmMain::cmdBarMouseUp(QMouseEvent *event)
 
 void frmMain::guardEmptyNote()
 {
-    if (txtNote->text().isEmpty())
+    if (txtNote->text().isEmpty() && !txtNote->isReadOnly())
         datMain->fillNoteBox(QStringLiteral(" "));
 }
 
