@@ -100,7 +100,8 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
             *error = reason;
         return nullptr;
     }
-    return std::unique_ptr<BookDatabase>(new BookDatabase(path, std::move(connection)));
+    return std::unique_ptr<BookDatabase>(
+        new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection)));
 }
 
 bool BookDatabase::readAll(std::vector<BookRow> &rows, QString *error) const

@@ -29,6 +29,7 @@ public:
     // being read: a lock, a read-only medium), in words for the reader.
     static std::unique_ptr<BookDatabase> open(const QString &path, QString *error);
 
+    // The file's full path.
     QString path() const { return m_path; }
     // True when notes cannot be written to the file: it, or the folder that takes its
     // journal, is read-only.

@@ -222,9 +222,10 @@ bool frmMain::LocateBookDatabase()
     }
     QString problem;
     if (!datMain->open(databaseName, &problem)) {
-        m_seams.prompter.critical(QStringLiteral("The book file %1 cannot be used: %2.")
-                                      .arg(QDir::toNativeSeparators(databaseName), problem),
-                                  title());
+        m_seams.prompter.critical(
+            QStringLiteral("The book file %1 cannot be used: %2.")
+                .arg(QDir::toNativeSeparators(QFileInfo(databaseName).absoluteFilePath()), problem),
+            title());
         return false;
     }
     if (datMain->isReadOnly())
@@ -242,7 +243,7 @@ void frmMain::offerWritableCopy()
 {
     const QString book = datMain->databaseName();
     const QString copy = bookDatabaseCandidates(m_roots).constFirst();
-    const QString shownBook = QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath());
+    const QString shownBook = QDir::toNativeSeparators(book);
     if (QFileInfo(copy).absoluteFilePath() == QFileInfo(book).absoluteFilePath()) {
         m_seams.prompter.information(
             QStringLiteral("The book file %1 cannot be written, so it opens for reading only "
