@@ -10,6 +10,33 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+
+namespace {
+
+// Runs the program and calls `shown` once its main window is up (the start runs events itself
+// before that). Should the window never come up, the run still ends and the caller's checks fail.
+int runUntilShown(TestSeams &test, const std::function<void(QWidget *)> &shown)
+{
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "frmMain" && window->isVisible()) {
+                watcher.stop();
+                shown(window);
+                return;
+            }
+        }
+    });
+    watcher.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(20000);
+    return runProgram(test.seams());
+}
+
+} // namespace
 
 // The whole start, run and stop of the program, with its book looked for in a temporary home.
 class tst_StartSequence : public QObject
@@ -53,34 +80,15 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     store.write("Settings", "ParagraphsPerPage", "2");
     store.writeOrder.clear();
 
-    // Looks in once the main window is up: the start runs events itself before that.
     QString shownTitle;
     bool splashWhileMainShown = false;
-    QTimer watcher;
-    connect(&watcher, &QTimer::timeout, [&] {
-        QWidget *main = nullptr;
-        bool splash = false;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == "frmMain" && window->isVisible())
-                main = window;
-            if (window->objectName() == "frmSplash")
-                splash = true;
-        }
-        if (!main)
-            return;
-        watcher.stop();
-        splashWhileMainShown = splash;
+    const int code = runUntilShown(test, [&](QWidget *main) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            splashWhileMainShown |= window->objectName() == "frmSplash";
         shownTitle = main->windowTitle();
         main->close();
     });
-    watcher.start(10);
-    // Should the window never come up, the run still ends and the checks below fail.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    guard.start(20000);
-
-    QCOMPARE(runProgram(test.seams()), 0);
+    QCOMPARE(code, 0);
     QCOMPARE(shownTitle, QString("Orsavine - Section I  pp.12-16"));
     QVERIFY(!splashWhileMainShown);
     QVERIFY(prompter.messages.isEmpty());
@@ -116,25 +124,11 @@ void tst_StartSequence::terminationSignalEndsAsExitDoes()
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     TestSeams test;
 
-    QTimer watcher;
-    connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *note = window->findChild<QPlainTextEdit *>("txtNote");
-            if (window->objectName() != "frmMain" || !window->isVisible() || !note)
-                continue;
-            watcher.stop();
-            note->setPlainText("typed just before");
-            ::raise(signal);
-            return;
-        }
+    const int code = runUntilShown(test, [&](QWidget *main) {
+        main->findChild<QPlainTextEdit *>("txtNote")->setPlainText("typed just before");
+        ::raise(signal);
     });
-    watcher.start(10);
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    guard.start(20000);
-
-    QCOMPARE(runProgram(test.seams()), 0);
+    QCOMPARE(code, 0);
     QCOMPARE(storedNote(book, 1).toString(), QString("typed just before"));
     QCOMPARE(test.store.writeOrder.size(), 50);
     QCOMPARE(test.store.flushes, 1);
