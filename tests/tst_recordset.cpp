@@ -6,6 +6,7 @@
 #include "fixturebook.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -625,8 +626,14 @@ void tst_RecordSet::openRefusesUnusableFiles()
     QString path = m_path;
     if (file == "access") {
         const QByteArray fixtures = qgetenv("ORSAVINE_FIXTURES");
-        path = fixtures.isEmpty() ? QFINDTESTDATA("../../shared/fixtures/access/nwind.mdb")
-                                  : QString::fromLocal8Bit(fixtures) + "/access/nwind.mdb";
+        const QString folder =
+            QDir::cleanPath(fixtures.isEmpty() ? QFINDTESTDATA("../../shared/fixtures")
+                                               : QString::fromLocal8Bit(fixtures));
+        if (folder.isEmpty() || !QDir(folder).exists())
+            QSKIP(qPrintable(QStringLiteral("the fixtures folder %1 is absent")
+                                 .arg(fixtures.isEmpty() ? QStringLiteral("../shared/fixtures")
+                                                         : QString::fromLocal8Bit(fixtures))));
+        path = folder + "/access/nwind.mdb";
         QVERIFY2(QFile::exists(path), qPrintable(path));
     } else if (!sql.isEmpty()) {
         QVERIFY(execute(path, sql));
