@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 #include "platform/twips.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/notebar.h"
@@ -17,6 +18,11 @@
 #include "ui/main/scrollbar.h"
 #include "ui/main/shortcutfilter.h"
 #include "ui/main/textbox.h"
+#include "ui/search/frmgoto.h"
+#include "ui/search/frmheaders.h"
+#include "ui/search/frmnotesearch.h"
+#include "ui/search/frmquery.h"
+#include "ui/search/textsearch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,6 +32,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -187,6 +194,18 @@ void frmMain::connectControls()
     route(m_menu.mnuFont, &frmMain::mnuFontClick);
     route(m_menu.mnuBookMark, &frmMain::mnuBookMarkClick);
     route(m_menu.mnuHelp, &frmMain::mnuHelpClick);
+    route(m_menu.mnuTools, &frmMain::mnuToolsClick);
+
+    for (int i = 0; i < static_cast<int>(cmdFind.size()); ++i)
+        connect(cmdFind[i], &QPushButton::clicked, this, [this, i] {
+            cmdFindClick(i);
+        });
+    txtFind->installEventFilter(this);
+    for (int i = 0; i < static_cast<int>(cmdQuery.size()); ++i)
+        connect(cmdQuery[i], &QPushButton::clicked, this, [this, i] {
+            cmdQueryClick(i);
+        });
+    connect(cmdGoTo, &QPushButton::clicked, this, &frmMain::showHeaders);
 }
 
 bool frmMain::Load()
@@ -415,6 +434,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         cmdBarMouseMove(static_cast<QMouseEvent *>(event));
     else if (watched == cmdBar && event->type() == QEvent::MouseButtonRelease)
         cmdBarMouseUp(static_cast<QMouseEvent *>(event));
+    else if (watched == txtFind && event->type() == QEvent::KeyPress)
+        txtFindKeyDown(static_cast<QKeyEvent *>(event));
     else if ((watched == txtNote->viewport() && event->type() == QEvent::MouseMove)
              || (watched == txtNote && event->type() == QEvent::FocusOut))
         guardEmptyNote();
@@ -544,7 +565,9 @@ void frmMain::mnuFileClick(int index)
 
 void frmMain::mnuViewClick(int index)
 {
-    if (index == 2)
+    if (index == 1)
+        showHeaders();
+    else if (index == 2)
         toggleNoteWindow();
 }
 
@@ -615,4 +638,109 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void frmMain::mnuToolsClick(int index)
+{
+    if (index == 3) {
+        if (!m_menu.mnuView[2]->isChecked())
+            toggleNoteWindow();
+        showModeless(m_noteSearch, [this] {
+            return new frmNoteSearch(datMain->recordset(), *txtNote, m_seams.prompter, this);
+        });
+    } else if (index == 4) {
+        showModeless(m_goto, [this] {
+            return new frmGoto(m_state, datMain->recordset(), m_seams.prompter, this);
+        });
+    }
+}
+
+RecordSet &frmMain::recordset() const
+{
+    return datMain->recordset();
+}
+
+void frmMain::setFindText(const QString &text)
+{
+    txtFind->setText(text);
+}
+
+void frmMain::showHeaders()
+{
+    showModeless(m_headers, [this] {
+        return new frmHeaders(m_state, datMain->recordset(), this);
+    });
+}
+
+void frmMain::cmdQueryClick(int index)
+{
+    if (index == 0) {
+        showModeless(m_query, [this] {
+            return new frmQuery(m_state, m_seams, *this);
+        });
+        return;
+    }
+    m_state.QueryActive = false;
+    datMain->recordset().setTableSource();
+    openBook();
+}
+
+void frmMain::cmdFindClick(int index)
+{
+    const QString text = txtFind->text();
+    // Blanks alone would match every section.
+    if (text.trimmed().isEmpty()) {
+        m_seams.prompter.information(QStringLiteral("Please enter some text to first look for."),
+                                     title());
+        return;
+    }
+    RecordSet &set = datMain->recordset();
+    const RecordBookmark saved = set.bookmark();
+    txtMain->setFocus();
+    const BodyContains criterion{text.trimmed()};
+    switch (index) {
+    case 0:
+        if (FindInPage(text))
+            return;
+        set.findNext(criterion);
+        break;
+    case 1:
+        set.findPrevious(criterion);
+        break;
+    case 2:
+        set.findFirst(criterion);
+        break;
+    default:
+        set.findLast(criterion);
+        break;
+    }
+    if (set.noMatch()) {
+        set.setBookmark(saved);
+        m_seams.prompter.information(
+            QStringLiteral("There were no more paragraphs found containing your search text."));
+        return;
+    }
+    const int at = foundTextSelectionStart(txtMain->text(), text);
+    if (at > 0) {
+        txtMain->setFocus();
+        txtMain->select(at, static_cast<int>(text.size()));
+    }
+}
+
+bool frmMain::FindInPage(const QString &text)
+{
+    const int at = nextOccurrenceInPage(txtMain->text(), text, txtMain->selStart());
+    if (at < 0)
+        return false;
+    txtMain->select(at, static_cast<int>(text.size()));
+    txtMain->setFocus();
+    return true;
+}
+
+void frmMain::txtFindKeyDown(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        cmdFind[0]->click();
+    // The caret keeps the find position for the next "&Next", without the highlight.
+    txtMain->select(txtMain->selStart(), 0);
 }

@@ -14,11 +14,17 @@ class DataControl;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class ScrollBar;
 class TextBox;
+class RecordSet;
 class frmAbout;
+class frmGoto;
+class frmHeaders;
+class frmNoteSearch;
+class frmQuery;
 struct AppState;
 
 // The main window: the page of the book, the note pane, the find, paging, query and go-to
@@ -44,6 +50,11 @@ public:
     void ApplyDisplaySettings();
     void RebuildBookmarkMenu();
     void LayoutMainWindow();
+
+    RecordSet &recordset() const;
+    void setFindText(const QString &text);
+    // Shows the headers index, or brings it to the front when it is open.
+    void showHeaders();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +85,12 @@ private:
     void mnuFontClick(int index);
     void mnuBookMarkClick(int index);
     void mnuHelpClick(int index);
+    void mnuToolsClick(int index);
+
+    void cmdFindClick(int index);
+    bool FindInPage(const QString &text);
+    void txtFindKeyDown(const QKeyEvent *event);
+    void cmdQueryClick(int index);
 
     AppState &m_state;
     Seams m_seams;
@@ -99,4 +116,8 @@ private:
     QPushButton *cmdGoTo = nullptr;
     MainMenu m_menu;
     QPointer<frmAbout> m_about;
+    QPointer<frmHeaders> m_headers;
+    QPointer<frmQuery> m_query;
+    QPointer<frmGoto> m_goto;
+    QPointer<frmNoteSearch> m_noteSearch;
 };

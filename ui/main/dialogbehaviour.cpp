@@ -1,0 +1,67 @@
+#include "ui/main/dialogbehaviour.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+const char kTurnsAwayProperty[] = "orsavineReactsWhenTurnedAway";
+
+class TurnedAwayFilter : public QObject
+{
+public:
+    TurnedAwayFilter(QWidget *window, std::function<void()> react)
+        : QObject(window)
+        , m_window(window)
+        , m_react(std::move(react))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowDeactivate && turnedAway())
+            // After the activation change has been delivered, not inside it.
+            QMetaObject::invokeMethod(
+                m_window,
+                [this] {
+                    if (m_window->isVisible() && turnedAway())
+                        m_react();
+                },
+                Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool turnedAway() const
+    {
+        const QWidget *active = QApplication::activeWindow();
+        return active && active != m_window && !QApplication::activeModalWidget()
+               && !active->property(kTurnsAwayProperty).toBool();
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_react;
+};
+
+} // namespace
+
+void onTurnedAway(QWidget *window, std::function<void()> react)
+{
+    window->setProperty(kTurnsAwayProperty, true);
+    window->installEventFilter(new TurnedAwayFilter(window, std::move(react)));
+}
+
+void keepInFrontWithBeep(QWidget *window)
+{
+    onTurnedAway(window, [window] {
+        QApplication::beep();
+        bringToFront(window);
+    });
+}
+
+void bringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// Calls `react` once the reader has turned from `window` to another window of the program.
+// A message box or other modal window taking over, another program, or another window that
+// reacts the same way does not count, so two such windows never fight for the front.
+void onTurnedAway(QWidget *window, std::function<void()> react);
+
+// Brings `window` straight back to the front, with the system beep, whenever the reader
+// turns to another window of the program.
+void keepInFrontWithBeep(QWidget *window);
+
+// Shows, raises and activates a window.
+void bringToFront(QWidget *window);
+
+// Brings the modeless window in `slot` to the front, first making it with `make` when there
+// is none or it has been closed.
+template <class Window, class Make> Window *showModeless(QPointer<Window> &slot, Make make)
+{
+    if (!slot || !slot->isVisible())
+        slot = make();
+    bringToFront(slot);
+    return slot;
+}

@@ -1,0 +1,83 @@
+#include "ui/search/frmgoto.h"
+
+#include "app/appstate.h"
+#include "app/titles.h"
+#include "data/recordset.h"
+#include "platform/busycursor.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/main/centerform.h"
+#include "ui/main/dialogbehaviour.h"
+#include "ui/main/formcontrols.h"
+#include "ui/search/pagenumber.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_set(set)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmGoto"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Go to page..."));
+    setFixedSize(twips::toPixels(QSize(2580, 1230)));
+
+    cmbPage = new QComboBox(this);
+    placeControl(cmbPage, QStringLiteral("cmbPage"), QRect(120, 120, 2340, 315));
+    cmbPage->setEditable(true);
+    // Enter goes to the default button; it adds nothing to the list.
+    cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    const char *captions[] = {"&Go!", "&Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        cmdGoto[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        placeControl(cmdGoto[i], arrayName(QStringLiteral("cmdGoto"), i),
+                     QRect(120 + 1245 * i, 600, 1095, 375));
+        connect(cmdGoto[i], &QPushButton::clicked, this, [this, i] {
+            cmdGotoClick(i);
+        });
+    }
+    cmdGoto[0]->setDefault(true);
+
+    CenterForm(this);
+    for (int page = kFirstListedPage; page <= kLastListedPage; ++page)
+        cmbPage->addItem(QString::number(page));
+    cmbPage->setCurrentIndex(0);
+    keepInFrontWithBeep(this);
+    cmbPage->setFocus();
+    cmbPage->lineEdit()->selectAll();
+}
+
+void frmGoto::cmdGotoClick(int index)
+{
+    if (index == 1) {
+        reject();
+        return;
+    }
+    const qint64 page = leadingNumber(cmbPage->currentText());
+    if (!pageInRange(page)) {
+        m_prompter.information(QStringLiteral("Please enter or choose a number between %1 and %2")
+                                   .arg(kFirstListedPage)
+                                   .arg(kLastListedPage),
+                               QString::fromLatin1(kProgramTitle));
+        cmbPage->setFocus();
+        return;
+    }
+    {
+        BusyCursor busy;
+        m_state.GotoPending = true;
+        m_set.findFirst(PageEquals{page});
+        m_state.GotoPending = false;
+    }
+    close();
+}
+
+void frmGoto::reject()
+{
+    m_state.GotoPending = false;
+    QDialog::reject();
+}

@@ -1,0 +1,102 @@
+#include "ui/search/frmnotesearch.h"
+
+#include "app/titles.h"
+#include "data/recordset.h"
+#include "platform/busycursor.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/main/formcontrols.h"
+#include "ui/main/textbox.h"
+#include "ui/search/textsearch.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+struct ButtonSpec
+{
+    int index;
+    const char *caption;
+    QRect rect;
+};
+
+// Left to right as the reader uses them; the index is the command's.
+const ButtonSpec kButtons[] = {
+    {0, "Find &First", QRect(60, 495, 1080, 375)},
+    {2, "Find &Next", QRect(1170, 495, 1080, 375)},
+    {3, "Find &Previous", QRect(2280, 495, 1080, 375)},
+    {1, "&Close", QRect(3390, 495, 1080, 375)},
+};
+
+} // namespace
+
+frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint)
+    , m_set(set)
+    , m_txtNote(txtNote)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmNoteSearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Search Notes"));
+    setFixedSize(twips::toPixels(QSize(4530, 990)));
+
+    lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
+    placeControl(lblNoteSearch, QStringLiteral("lblNoteSearch"), QRect(60, 105, 855, 255));
+    txtNoteSearch = new QLineEdit(this);
+    placeControl(txtNoteSearch, QStringLiteral("txtNoteSearch"), QRect(960, 75, 3510, 315));
+    lblNoteSearch->setBuddy(txtNoteSearch);
+    for (const ButtonSpec &spec : kButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(spec.caption), this);
+        placeControl(button, arrayName(QStringLiteral("cmdNoteSearch"), spec.index), spec.rect);
+        connect(button, &QPushButton::clicked, this, [this, index = spec.index] {
+            cmdNoteSearchClick(index);
+        });
+        cmdNoteSearch[spec.index] = button;
+    }
+    cmdNoteSearch[0]->setDefault(true);
+    connect(this, &QDialog::rejected, this, &QWidget::close);
+
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    move(area.right() + 1 - frameGeometry().width(), area.top());
+    txtNoteSearch->setFocus();
+}
+
+void frmNoteSearch::cmdNoteSearchClick(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    const QString text = txtNoteSearch->text();
+    if (text.isEmpty()) {
+        m_prompter.information(QStringLiteral("Please enter text to search for."),
+                               QString::fromLatin1(kProgramTitle));
+        txtNoteSearch->setFocus();
+        return;
+    }
+    BusyCursor busy;
+    const RecordBookmark saved = m_set.bookmark();
+    const NoteContains criterion{text};
+    if (index == 0)
+        m_set.findFirst(criterion);
+    else if (index == 2)
+        m_set.findNext(criterion);
+    else
+        m_set.findPrevious(criterion);
+    if (m_set.noMatch()) {
+        m_prompter.information(QStringLiteral("No more notes contain the text: \n\n") + text,
+                               QString::fromLatin1(kProgramTitle));
+        m_set.setBookmark(saved);
+        return;
+    }
+    m_txtNote.window()->activateWindow();
+    m_txtNote.setFocus();
+    m_txtNote.select(noteSelectionStart(m_txtNote.text(), text), static_cast<int>(text.size()));
+}
