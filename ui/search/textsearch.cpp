@@ -4,7 +4,8 @@ int nextOccurrenceInPage(const QString &page, const QString &text, int selStart)
 {
     if (selStart == 0 || text.isEmpty())
         return -1;
-    const qsizetype from = qsizetype(selStart) + text.size() - 1;
+    // A one-character text would find its own occurrence again and never move on.
+    const qsizetype from = selStart + qMax<qsizetype>(1, text.size() - 1);
     return static_cast<int>(page.indexOf(text, from, Qt::CaseInsensitive));
 }
 

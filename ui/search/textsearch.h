@@ -6,8 +6,8 @@
 
 // The next occurrence of `text` in the page after the current one at `selStart`, ignoring
 // case. The search starts on the current occurrence's last character, so an occurrence that
-// overlaps it by that character comes next. -1 when there is none, and when no occurrence is
-// current (`selStart` 0).
+// overlaps it by that character comes next; a one-character text goes on after the current
+// one. -1 when there is none, and when no occurrence is current (`selStart` 0).
 int nextOccurrenceInPage(const QString &page, const QString &text, int selStart);
 
 // Where a find command marks its text in a page just moved to: the first occurrence, ignoring
