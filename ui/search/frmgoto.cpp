@@ -32,6 +32,8 @@ frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *p
     cmbPage->setEditable(true);
     // Enter goes to the default button; it adds nothing to the list.
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    // What the reader types is the page: no completion from the list.
+    cmbPage->setCompleter(nullptr);
     const char *captions[] = {"&Go!", "&Cancel"};
     for (int i = 0; i < 2; ++i) {
         cmdGoto[i] = new QPushButton(QString::fromLatin1(captions[i]), this);

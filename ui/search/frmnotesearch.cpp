@@ -62,10 +62,16 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
     cmdNoteSearch[0]->setDefault(true);
     connect(this, &QDialog::rejected, this, &QWidget::close);
 
+    txtNoteSearch->setFocus();
+}
+
+// Placed once shown, when the frame's size is known.
+void frmNoteSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->geometry();
     move(area.right() + 1 - frameGeometry().width(), area.top());
-    txtNoteSearch->setFocus();
 }
 
 void frmNoteSearch::cmdNoteSearchClick(int index)

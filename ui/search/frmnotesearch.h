@@ -20,6 +20,9 @@ class frmNoteSearch : public QDialog
 public:
     frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompter, QWidget *parent);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void cmdNoteSearchClick(int index);
 
