@@ -591,6 +591,8 @@ void tst_SearchDialogs::gotoReadsThePage()
     QCOMPARE(h.prompter.texts(), message.isEmpty() ? QStringList() : QStringList(message));
     QCOMPARE(dialog->isVisible(), message == kRangeMessage);
     QVERIFY(!h.state.GotoPending);
+    if (message != kRangeMessage)
+        QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
     if (message == kRangeMessage) {
         QCOMPARE(h.prompter.messages.first().title, QString("Orsavine"));
         QVERIFY(h.in<QComboBox>(dialog, "cmbPage")->hasFocus());

@@ -43,7 +43,45 @@ private:
     std::function<void()> m_react;
 };
 
+class ReturnToOwnerFilter : public QObject
+{
+public:
+    explicit ReturnToOwnerFilter(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Hide)
+            returnToOwner();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void returnToOwner() const
+    {
+        QWidget *owner = m_window->parentWidget();
+        const QWidget *active = QApplication::activeWindow();
+        if (!owner || !owner->isVisible() || (active && active != m_window))
+            return;
+        for (const QWidget *other : owner->findChildren<QWidget *>()) {
+            if (other != m_window && other->isWindow() && other->isVisible())
+                return;
+        }
+        owner->window()->activateWindow();
+    }
+
+    QWidget *m_window;
+};
+
 } // namespace
+
+void returnToOwnerWhenClosed(QWidget *window)
+{
+    window->installEventFilter(new ReturnToOwnerFilter(window));
+}
 
 void onTurnedAway(QWidget *window, std::function<void()> react)
 {

@@ -14,6 +14,10 @@ void onTurnedAway(QWidget *window, std::function<void()> react);
 // turns to another window of the program.
 void keepInFrontWithBeep(QWidget *window);
 
+// When `window` closes while it is the active window, its owner becomes active again, unless
+// another of the owner's windows is open, so the keys go on to the owner.
+void returnToOwnerWhenClosed(QWidget *window);
+
 // Shows, raises and activates a window.
 void bringToFront(QWidget *window);
 

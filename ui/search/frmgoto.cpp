@@ -24,6 +24,7 @@ frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *p
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("Go to page..."));
     setFixedSize(twips::toPixels(QSize(2580, 1230)));
 

@@ -22,6 +22,7 @@ frmHeaders::frmHeaders(AppState &state, RecordSet &set, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("All Headers"));
     setFixedSize(twips::toPixels(QSize(8025, 5010)));
 

@@ -5,6 +5,7 @@
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/textbox.h"
 #include "ui/search/textsearch.h"
@@ -43,6 +44,7 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("Search Notes"));
     setFixedSize(twips::toPixels(QSize(4530, 990)));
 

@@ -39,6 +39,7 @@ frmQuery::frmQuery(AppState &state, const Seams &seams, frmMain &main)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
     setFixedSize(twips::toPixels(QSize(6180, 4155)));
 
