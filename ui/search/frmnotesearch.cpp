@@ -27,10 +27,10 @@ struct ButtonSpec
 
 // Left to right as the reader uses them; the index is the command's.
 const ButtonSpec kButtons[] = {
-    {0, "Find &First", QRect(60, 495, 1080, 375)},
-    {2, "Find &Next", QRect(1170, 495, 1080, 375)},
-    {3, "Find &Previous", QRect(2280, 495, 1080, 375)},
-    {1, "&Close", QRect(3390, 495, 1080, 375)},
+    {0, "Find &First", QRect(60, 495, 1005, 375)},
+    {2, "Find &Next", QRect(1095, 495, 1005, 375)},
+    {3, "Find &Previous", QRect(2130, 495, 1335, 375)},
+    {1, "&Close", QRect(3495, 495, 975, 375)},
 };
 
 } // namespace
@@ -47,6 +47,10 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("Search Notes"));
     setFixedSize(twips::toPixels(QSize(4530, 990)));
+    // The small window's captions fit its buttons only in the small form font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     placeControl(lblNoteSearch, QStringLiteral("lblNoteSearch"), QRect(60, 105, 855, 255));
