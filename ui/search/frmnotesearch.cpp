@@ -18,7 +18,7 @@
 
 namespace {
 
-struct ButtonSpec
+struct NoteSearchButton
 {
     int index;
     const char *caption;
@@ -26,7 +26,7 @@ struct ButtonSpec
 };
 
 // Left to right as the reader uses them; the index is the command's.
-const ButtonSpec kButtons[] = {
+const NoteSearchButton kButtons[] = {
     {0, "Find &First", QRect(60, 495, 1005, 375)},
     {2, "Find &Next", QRect(1095, 495, 1005, 375)},
     {3, "Find &Previous", QRect(2130, 495, 1335, 375)},
@@ -57,13 +57,13 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
     txtNoteSearch = new QLineEdit(this);
     placeControl(txtNoteSearch, QStringLiteral("txtNoteSearch"), QRect(960, 75, 3510, 315));
     lblNoteSearch->setBuddy(txtNoteSearch);
-    for (const ButtonSpec &spec : kButtons) {
-        auto *button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        placeControl(button, arrayName(QStringLiteral("cmdNoteSearch"), spec.index), spec.rect);
-        connect(button, &QPushButton::clicked, this, [this, index = spec.index] {
+    for (const NoteSearchButton &row : kButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(row.caption), this);
+        placeControl(button, arrayName(QStringLiteral("cmdNoteSearch"), row.index), row.rect);
+        connect(button, &QPushButton::clicked, this, [this, index = row.index] {
             cmdNoteSearchClick(index);
         });
-        cmdNoteSearch[spec.index] = button;
+        cmdNoteSearch[row.index] = button;
     }
     cmdNoteSearch[0]->setDefault(true);
     connect(this, &QDialog::rejected, this, &QWidget::close);
