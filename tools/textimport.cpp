@@ -50,7 +50,7 @@ bool parseBookText(const QByteArray &contents, QList<BookSection> &sections, QSt
             bytes.chop(1);
         if (i == 0 && bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
-        auto decoder = QStringDecoder(QStringDecoder::Utf8);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString line = decoder(bytes);
         if (decoder.hasError()) {
             *error = atLine(number, u"this is not UTF-8 text"_s);
