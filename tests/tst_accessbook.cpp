@@ -26,7 +26,7 @@ enum class Damage { None, Truncated, RandomAfterHeader };
 // Puts a copy of a fixture (damaged on request) at `to`; false when it cannot.
 bool placeBook(const QString &fixture, Damage damage, const QString &to)
 {
-    QByteArray bytes = contentsOf(fixture);
+    QByteArray bytes = damage == Damage::RandomAfterHeader ? QByteArray() : contentsOf(fixture);
     if (damage == Damage::Truncated)
         bytes.truncate(bytes.size() / 2);
     if (damage == Damage::RandomAfterHeader) {
@@ -37,6 +37,15 @@ bool placeBook(const QString &fixture, Damage damage, const QString &to)
     }
     QFile file(to);
     return !bytes.isEmpty() && file.open(QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+}
+
+bool runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.start(kTool, arguments);
+    return tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit
+           && tool.exitCode() == 0;
 }
 
 QStringList bookNotes(const QString &path)
@@ -72,6 +81,7 @@ private slots:
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void missingToolLeavesTheBook();
+    void crashingToolLeavesTheBook();
     void readOnlyFolderLeavesTheBook();
     void programOpensConvertedBook_data();
     void programOpensConvertedBook();
@@ -208,6 +218,29 @@ void tst_AccessBook::missingToolLeavesTheBook()
     QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 }
 
+void tst_AccessBook::crashingToolLeavesTheBook()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const QByteArray before = contentsOf(book);
+    // A reader that falls over half-way through writing its output.
+    const QString tool = dir.filePath("crashing-tool");
+    QFile script(tool);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho partial > \"$3\"\nkill -SEGV $$\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const AccessConversion conversion = convertAccessBook(book, tool);
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains("reading it stopped the book tool; it is probably "
+                                         "damaged"),
+             qPrintable(conversion.message));
+    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin.mdb", "crashing-tool"}));
+}
+
 void tst_AccessBook::readOnlyFolderLeavesTheBook()
 {
     QTemporaryDir dir;
@@ -312,7 +345,7 @@ void tst_AccessBook::programOpensImportedText()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("I 3\nThe first section, typed by hand.\n\nII 4\nThe second one.\n");
     file.close();
-    QCOMPARE(QProcess::execute(kTool, {"import-text", text, h.bookPath()}), 0);
+    QVERIFY(runTool({"import-text", text, h.bookPath()}));
 
     QVERIFY(h.start());
     QTRY_COMPARE(h.currentId(), 1);
@@ -324,7 +357,7 @@ void tst_AccessBook::programOpensImportedText()
     QCOMPARE(h.currentId(), 2);
 
     const QString notes = h.dir.filePath("notes.txt");
-    QCOMPARE(QProcess::execute(kTool, {"export-notes", h.bookPath(), notes}), 0);
+    QVERIFY(runTool({"export-notes", h.bookPath(), notes}));
     QCOMPARE(QString::fromUtf8(contentsOf(notes)),
              QString("I, page 3: The first section, typed by hand.\r\nmy note\r\n\r\n"));
 }

@@ -15,7 +15,7 @@ namespace {
 const QString kDamaged = QStringLiteral("it is damaged, encrypted or not an Access database");
 
 // Dates in one fixed form whatever the locale.
-char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
+constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 
 struct TableCloser
 {
