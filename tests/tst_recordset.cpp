@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 #include "data/sqlite.h"
 #include "fixturebook.h"
+#include "sharedfixtures.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -624,10 +625,9 @@ void tst_RecordSet::openRefusesUnusableFiles()
 
     QString path = m_path;
     if (file == "access") {
-        const QByteArray fixtures = qgetenv("ORSAVINE_FIXTURES");
-        path = fixtures.isEmpty() ? QFINDTESTDATA("../../shared/fixtures/access/nwind.mdb")
-                                  : QString::fromLocal8Bit(fixtures) + "/access/nwind.mdb";
-        QVERIFY2(QFile::exists(path), qPrintable(path));
+        if (accessFixtureFolder().isEmpty())
+            QSKIP(kNoAccessFixtures);
+        path = accessFixtureFolder() + "/nwind.mdb";
     } else if (!sql.isEmpty()) {
         QVERIFY(execute(path, sql));
     } else if (file == "made") {
