@@ -63,6 +63,7 @@ private slots:
     void refusesWrongArguments();
     void neverOverwritesOut_data();
     void neverOverwritesOut();
+    void damagedAccessFileGetsOneLine();
     void importsTheReadmeExample();
     void textFormatErrors_data();
     void textFormatErrors();
@@ -144,6 +145,19 @@ void tst_BookTool::neverOverwritesOut()
     QCOMPARE(run.err, QByteArray("orsavine-book: out already exists; it was left as it is.\n"));
     QCOMPARE(contentsOf(dir.filePath("out")), QByteArray("my own notes\r\n"));
     QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void tst_BookTool::damagedAccessFileGetsOneLine()
+{
+    QTemporaryDir dir;
+    QByteArray bytes("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24);
+    bytes += QByteArray(8 * 4096, '\x5a');
+    QVERIFY(writeFile(dir.filePath("Vestorin.mdb"), bytes));
+    const Run run = runTool({"import-access", "Vestorin.mdb", "out.mdb"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("orsavine-book: Vestorin.mdb: it is damaged, encrypted or not an "
+                                 "Access database\n"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 }
 
 void tst_BookTool::importsTheReadmeExample()

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,34 @@ int usageError(const QString &message)
     return kUsage;
 }
 
+// libmdb reports what it meets in a damaged file on stderr, several lines of it; the tool's
+// answer is its own one line.
+class QuietStderr
+{
+public:
+    QuietStderr()
+        : m_saved(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int m_saved;
+};
+
 int finish(bool done, const QString &out, const QString &error)
 {
     if (done) {
@@ -134,13 +163,16 @@ int main(int argc, char *argv[])
     const QString out = arguments.last();
     QString error;
     bool done = false;
-    if (name == u"import-access"_s)
-        done = importAccessBook(arguments.first(), out, &error);
-    else if (name == u"import-text"_s)
-        done = importTextBook(arguments.first(), out, &error);
-    else if (name == u"export-notes"_s)
-        done = exportNotes(arguments.first(), out, &error);
-    else
-        done = writeSampleBook(out, scale, &error);
+    {
+        const QuietStderr quiet;
+        if (name == u"import-access"_s)
+            done = importAccessBook(arguments.first(), out, &error);
+        else if (name == u"import-text"_s)
+            done = importTextBook(arguments.first(), out, &error);
+        else if (name == u"export-notes"_s)
+            done = exportNotes(arguments.first(), out, &error);
+        else
+            done = writeSampleBook(out, scale, &error);
+    }
     return finish(done, out, error);
 }
