@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 mkdir -p build/sample
-[ -e build/sample/Vestorin.mdb ] || build/orsavine-samplebook build/sample/Vestorin.mdb
+[ -e build/sample/Vestorin.mdb ] || build/orsavine-book sample build/sample/Vestorin.mdb
 cd build/sample
 exec ../orsavine

@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake qt6-base-dev libgl-dev libsqlite3-dev
-          fonts-liberation fonts-dejavu-core)
+packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
+          mdbtools-dev mdbtools fonts-liberation fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

@@ -4,9 +4,9 @@
 #include "data/recordset.h"
 #include "data/sqlite.h"
 #include "fixturebook.h"
+#include "sharedfixtures.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -625,16 +625,9 @@ void tst_RecordSet::openRefusesUnusableFiles()
 
     QString path = m_path;
     if (file == "access") {
-        const QByteArray fixtures = qgetenv("ORSAVINE_FIXTURES");
-        const QString folder =
-            QDir::cleanPath(fixtures.isEmpty() ? QFINDTESTDATA("../../shared/fixtures")
-                                               : QString::fromLocal8Bit(fixtures));
-        if (folder.isEmpty() || !QDir(folder).exists())
-            QSKIP(qPrintable(QStringLiteral("the fixtures folder %1 is absent")
-                                 .arg(fixtures.isEmpty() ? QStringLiteral("../shared/fixtures")
-                                                         : QString::fromLocal8Bit(fixtures))));
-        path = folder + "/access/nwind.mdb";
-        QVERIFY2(QFile::exists(path), qPrintable(path));
+        if (accessFixtureFolder().isEmpty())
+            QSKIP(kNoAccessFixtures);
+        path = accessFixtureFolder() + "/nwind.mdb";
     } else if (!sql.isEmpty()) {
         QVERIFY(execute(path, sql));
     } else if (file == "made") {

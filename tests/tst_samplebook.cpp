@@ -2,6 +2,7 @@
 
 #include "app/fixedtables.h"
 #include "data/sqlite.h"
+#include "sharedfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,18 +20,6 @@ struct StoredSection
     QString roman;
     QString body;
 };
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                  | QDir::NoDotAndDotDot);
-}
 
 enum class Existing { Book, OtherFile, DanglingLink };
 
@@ -52,6 +41,7 @@ private slots:
     void bookContains_data();
     void bookContains();
     void sameBookEveryTime();
+    void scaledBodiesRepeatTheText();
     void neverReplacesWhatIsThere_data();
     void neverReplacesWhatIsThere();
     void missingFolderLeavesNothing();
@@ -68,7 +58,7 @@ void TestSampleBook::initTestCase()
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Vestorin.mdb"));
     QString error;
-    QVERIFY2(writeSampleBook(m_book, &error), qPrintable(error));
+    QVERIFY2(writeSampleBook(m_book, 1, &error), qPrintable(error));
     QCOMPARE(entriesOf(m_dir.path()), QStringList{QStringLiteral("Vestorin.mdb")});
 
     QVERIFY2(m_db.open(m_book, SQLITE_OPEN_READONLY, &error), qPrintable(error));
@@ -193,8 +183,28 @@ void TestSampleBook::sameBookEveryTime()
     QTemporaryDir dir;
     const QString again = dir.filePath(QStringLiteral("Vestorin.mdb"));
     QString error;
-    QVERIFY2(writeSampleBook(again, &error), qPrintable(error));
+    QVERIFY2(writeSampleBook(again, 1, &error), qPrintable(error));
     QCOMPARE(contentsOf(again), contentsOf(m_book));
+}
+
+void TestSampleBook::scaledBodiesRepeatTheText()
+{
+    QTemporaryDir dir;
+    const QString scaled = dir.filePath(QStringLiteral("Vestorin.mdb"));
+    QString error;
+    QVERIFY2(writeSampleBook(scaled, 3, &error), qPrintable(error));
+    SqliteConnection db;
+    QVERIFY2(db.open(scaled, SQLITE_OPEN_READONLY, &error), qPrintable(error));
+    SqliteStatement rows(db, QStringLiteral("SELECT ID, page, body FROM tblMain ORDER BY ID"));
+    int count = 0;
+    while (rows.step()) {
+        const StoredSection &plain = m_sections.at(count++);
+        QCOMPARE(rows.column(0).toLongLong(), plain.id);
+        QCOMPARE(rows.column(1).toLongLong(), plain.page);
+        QCOMPARE(rows.column(2).toString(),
+                 QStringList(3, plain.body).join(QStringLiteral("\r\n\r\n")));
+    }
+    QCOMPARE(count, kSectionCount);
 }
 
 void TestSampleBook::neverReplacesWhatIsThere_data()
@@ -214,7 +224,7 @@ void TestSampleBook::neverReplacesWhatIsThere()
     QString error;
     switch (existing) {
     case Existing::Book:
-        QVERIFY2(writeSampleBook(path, &error), qPrintable(error));
+        QVERIFY2(writeSampleBook(path, 1, &error), qPrintable(error));
         break;
     case Existing::OtherFile: {
         QFile file(path);
@@ -229,7 +239,7 @@ void TestSampleBook::neverReplacesWhatIsThere()
     const QByteArray before = contentsOf(path);
     const QStringList entries = entriesOf(dir.path());
 
-    QVERIFY(!writeSampleBook(path, &error));
+    QVERIFY(!writeSampleBook(path, 1, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(contentsOf(path), before);
     QCOMPARE(entriesOf(dir.path()), entries);
@@ -241,7 +251,7 @@ void TestSampleBook::missingFolderLeavesNothing()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("missing"));
     QString error;
-    QVERIFY(!writeSampleBook(folder + QStringLiteral("/Vestorin.mdb"), &error));
+    QVERIFY(!writeSampleBook(folder + QStringLiteral("/Vestorin.mdb"), 1, &error));
     QVERIFY2(error.contains(folder), qPrintable(error));
     QVERIFY(entriesOf(dir.path()).isEmpty());
 }

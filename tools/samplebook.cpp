@@ -1,21 +1,12 @@
 #include "tools/samplebook.h"
 
 #include "app/fixedtables.h"
-#include "data/sqlite.h"
+#include "tools/bookfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryFile>
-
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -266,75 +257,17 @@ QList<SampleSection> sampleSections()
     return sections;
 }
 
-bool insertSections(const QString &path, QString *error)
-{
-    SqliteConnection db;
-    if (!db.open(path, SQLITE_OPEN_READWRITE, error))
-        return false;
-    if (!db.exec(u"CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, "
-                 "body TEXT, note TEXT); BEGIN"_s,
-                 error))
-        return false;
-    const QList<SampleSection> sections = sampleSections();
-    for (int id = 1; id <= kSectionCount; ++id) {
-        SqliteStatement insert(
-            db, u"INSERT INTO tblMain (ID, page, roman, body, note) VALUES (?, ?, ?, ?, ?)"_s);
-        insert.bind(1, id);
-        insert.bind(2, sections.at(id - 1).page);
-        insert.bind(3, romanNumeral(id));
-        insert.bind(4, sections.at(id - 1).body);
-        insert.bind(5, u""_s);
-        if (insert.isValid())
-            insert.step();
-        if (!insert.error().isEmpty()) {
-            *error = insert.error();
-            return false;
-        }
-    }
-    return db.exec(u"COMMIT"_s, error);
-}
-
-QString alreadyExists(const QString &path)
-{
-    return u"%1 already exists; it was left as it is."_s.arg(path);
-}
-
 } // namespace
 
-bool writeSampleBook(const QString &path, QString *error)
+bool writeSampleBook(const QString &path, int scale, QString *error)
 {
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
-        *error = alreadyExists(path);
-        return false;
+    const QList<SampleSection> sample = sampleSections();
+    QList<BookSection> sections;
+    for (int id = 1; id <= kSectionCount; ++id) {
+        const QString &body = sample.at(id - 1).body;
+        QStringList copies(scale, body);
+        sections.append(
+            {id, sample.at(id - 1).page, romanNumeral(id), copies.join(kParagraphBreak), u""_s});
     }
-    // The book is built under a hidden name beside its place, so that it appears there whole
-    // or not at all; the temporary file removes itself on every way out.
-    QTemporaryFile temporary(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
-    if (!temporary.open()) {
-        *error =
-            u"Cannot create a file in %1: %2"_s.arg(target.absolutePath(), temporary.errorString());
-        return false;
-    }
-    // A temporary file is private to its owner; the book is an ordinary file.
-    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                             | QFile::ReadOther);
-    temporary.close();
-
-    QString reason;
-    if (!insertSections(temporary.fileName(), &reason)) {
-        *error = u"Cannot write the sample book: %1"_s.arg(reason);
-        return false;
-    }
-    // link() refuses to replace a file that appeared at the target in the meantime.
-    if (::link(QFile::encodeName(temporary.fileName()).constData(),
-               QFile::encodeName(path).constData())
-        != 0) {
-        const int cause = errno;
-        *error = cause == EEXIST ? alreadyExists(path)
-                                 : u"Cannot put the sample book at %1: %2"_s.arg(
-                                     path, QString::fromLocal8Bit(std::strerror(cause)));
-        return false;
-    }
-    return true;
+    return writeBookFile(path, sections, error);
 }

@@ -4,6 +4,7 @@
 #include "app/settingcolor.h"
 #include "app/settings.h"
 #include "app/titles.h"
+#include "data/accessbook.h"
 #include "data/bookcopy.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
@@ -238,6 +239,17 @@ bool frmMain::LocateBookDatabase()
                                                        "directory as this program."),
                                   title());
         return false;
+    }
+    if (isAccessDatabase(databaseName)) {
+        const AccessConversion conversion = [&] {
+            BusyCursor busy;
+            return convertAccessBook(databaseName, m_bookTool);
+        }();
+        m_seams.prompter.message(conversion.converted ? Prompter::Icon::Information
+                                                      : Prompter::Icon::Critical,
+                                 conversion.message, title());
+        if (!conversion.converted)
+            return false;
     }
     QString problem;
     if (!datMain->open(databaseName, &problem)) {

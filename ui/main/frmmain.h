@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/accessbook.h"
 #include "data/booklocation.h"
 #include "ui/main/mainlayout.h"
 #include "ui/main/mainmenu.h"
@@ -44,6 +45,8 @@ public:
     void openBook();
     // Writes every note not yet written; false when one could not be.
     bool saveNotes();
+    // The book tool that converts an Access book; the one beside the program unless set.
+    void setBookTool(const QString &path) { m_bookTool = path; }
 
     void ShowPage();
     void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
@@ -95,6 +98,7 @@ private:
     AppState &m_state;
     Seams m_seams;
     CandidateRoots m_roots;
+    QString m_bookTool = installedBookTool();
     MainLayout m_layout;
     bool m_unloaded = false;
 

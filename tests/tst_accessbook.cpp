@@ -1,0 +1,366 @@
+#include "mainwindowharness.h"
+#include "sharedfixtures.h"
+
+#include "data/accessbook.h"
+#include "ui/main/textbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(ORSAVINE_BOOK_TOOL);
+const QByteArray kJetHeader("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24);
+
+enum class Damage { None, Truncated, RandomAfterHeader };
+
+// Puts a copy of a fixture (damaged on request) at `to`; false when it cannot.
+bool placeBook(const QString &fixture, Damage damage, const QString &to)
+{
+    QByteArray bytes = damage == Damage::RandomAfterHeader ? QByteArray() : contentsOf(fixture);
+    if (damage == Damage::Truncated)
+        bytes.truncate(bytes.size() / 2);
+    if (damage == Damage::RandomAfterHeader) {
+        QRandomGenerator random(7);
+        bytes = kJetHeader;
+        for (int i = 0; i < 64 * 1024; ++i)
+            bytes += char(random.bounded(256));
+    }
+    QFile file(to);
+    return !bytes.isEmpty() && file.open(QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+}
+
+bool runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.start(kTool, arguments);
+    return tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit
+           && tool.exitCode() == 0;
+}
+
+QStringList bookNotes(const QString &path)
+{
+    QStringList notes;
+    for (qint64 id = 1; id <= 12; ++id)
+        notes.append(storedNote(path, id).toString());
+    return notes;
+}
+
+QStringList expectedNotes(const QString &folder)
+{
+    QStringList notes;
+    const QJsonArray rows =
+        QJsonDocument::fromJson(contentsOf(folder + "/book-expected.json")).array();
+    for (const QJsonValue &row : rows)
+        notes.append(row.toObject()["note"].toString());
+    return notes;
+}
+
+} // namespace
+
+class tst_AccessBook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recognisesAccessHeaders_data();
+    void recognisesAccessHeaders();
+    void convertsInPlace_data();
+    void convertsInPlace();
+    void keepsTheOriginalUnderAFreeName();
+    void refusesWhatItCannotRead_data();
+    void refusesWhatItCannotRead();
+    void missingToolLeavesTheBook();
+    void crashingToolLeavesTheBook();
+    void readOnlyFolderLeavesTheBook();
+    void programOpensConvertedBook_data();
+    void programOpensConvertedBook();
+    void programRefusesUnreadableBook_data();
+    void programRefusesUnreadableBook();
+    void programOpensImportedText();
+};
+
+void tst_AccessBook::recognisesAccessHeaders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("access");
+    const QByteArray rest(4096, 'x');
+    QTest::newRow("Jet") << kJetHeader + rest << true;
+    QTest::newRow("ACE") << QByteArray("\x00\x01\x00\x00Standard ACE DB\x00\x02", 21) + rest
+                         << true;
+    QTest::newRow("SQLite") << QByteArray("SQLite format 3\x00", 16) + rest << false;
+    QTest::newRow("name without the lead bytes")
+        << QByteArray("Standard Jet DB\x00", 16) + rest << false;
+    QTest::newRow("header cut short") << kJetHeader.left(12) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_AccessBook::recognisesAccessHeaders()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, access);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("Vestorin.mdb"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(isAccessDatabase(file.fileName()), access);
+}
+
+void tst_AccessBook::convertsInPlace_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("Jet 4") << "book-jet4.mdb";
+    QTest::newRow("ACE") << "book-ace.accdb";
+}
+
+void tst_AccessBook::convertsInPlace()
+{
+    QFETCH(QString, fixture);
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(folder + '/' + fixture, Damage::None, book));
+
+    const AccessConversion conversion = convertAccessBook(book, kTool);
+    QVERIFY2(conversion.converted, qPrintable(conversion.message));
+    QCOMPARE(conversion.keptAs, dir.filePath("Vestorin-access.mdb"));
+    QCOMPARE(contentsOf(conversion.keptAs), contentsOf(folder + '/' + fixture));
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin-access.mdb", "Vestorin.mdb"}));
+    QVERIFY(!isAccessDatabase(book));
+    QCOMPARE(bookNotes(book), expectedNotes(folder));
+    QVERIFY2(conversion.message.contains(book) && conversion.message.contains(conversion.keptAs),
+             qPrintable(conversion.message));
+}
+
+void tst_AccessBook::keepsTheOriginalUnderAFreeName()
+{
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(folder + "/book-jet4.mdb", Damage::None, book));
+    QVERIFY(placeBook(folder + "/nwind.mdb", Damage::None, dir.filePath("Vestorin-access.mdb")));
+
+    const AccessConversion conversion = convertAccessBook(book, kTool);
+    QVERIFY2(conversion.converted, qPrintable(conversion.message));
+    QCOMPARE(conversion.keptAs, dir.filePath("Vestorin-access-2.mdb"));
+    QCOMPARE(contentsOf(conversion.keptAs), contentsOf(folder + "/book-jet4.mdb"));
+    QCOMPARE(contentsOf(dir.filePath("Vestorin-access.mdb")), contentsOf(folder + "/nwind.mdb"));
+}
+
+void tst_AccessBook::refusesWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Jet 3 without tblMain")
+        << "nwind.mdb" << Damage::None << "it has no table tblMain";
+    QTest::newRow("Jet 4 without tblMain")
+        << "DateTestDatabase.mdb" << Damage::None << "it has no table tblMain";
+    QTest::newRow("ACE without tblMain")
+        << "ASampleDatabase.accdb" << Damage::None << "it has no table tblMain";
+    QTest::newRow("truncated") << "book-jet4.mdb" << Damage::Truncated
+                               << "it is damaged, encrypted or not an Access database";
+    QTest::newRow("random bytes after a Jet header")
+        << "book-jet4.mdb" << Damage::RandomAfterHeader
+        << "it is damaged, encrypted or not an Access database";
+}
+
+void tst_AccessBook::refusesWhatItCannotRead()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Damage, damage);
+    QFETCH(QString, reason);
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(folder + '/' + fixture, damage, book));
+    const QByteArray before = contentsOf(book);
+
+    const AccessConversion conversion = convertAccessBook(book, kTool);
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.startsWith("The book file " + book
+                                           + " is a Microsoft Access file that cannot be "
+                                             "converted: "),
+             qPrintable(conversion.message));
+    QVERIFY2(conversion.message.contains(reason), qPrintable(conversion.message));
+    QVERIFY(conversion.message.contains("The file has been left as it is."));
+    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
+}
+
+void tst_AccessBook::missingToolLeavesTheBook()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const AccessConversion conversion = convertAccessBook(book, dir.filePath("no-such-tool"));
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains("the book tool " + dir.filePath("no-such-tool")
+                                         + " cannot be started"),
+             qPrintable(conversion.message));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
+}
+
+void tst_AccessBook::crashingToolLeavesTheBook()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const QByteArray before = contentsOf(book);
+    // A reader that falls over half-way through writing its output.
+    const QString tool = dir.filePath("crashing-tool");
+    QFile script(tool);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho partial > \"$3\"\nkill -SEGV $$\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const AccessConversion conversion = convertAccessBook(book, tool);
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains("reading it stopped the book tool; it is probably "
+                                         "damaged"),
+             qPrintable(conversion.message));
+    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin.mdb", "crashing-tool"}));
+}
+
+void tst_AccessBook::readOnlyFolderLeavesTheBook()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("books");
+    QVERIFY(QDir().mkpath(folder));
+    const QString book = folder + "/Vestorin.mdb";
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const QByteArray before = contentsOf(book);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const bool denied = ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    if (!denied) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("permission bits deny nothing to root");
+    }
+
+    const AccessConversion conversion = convertAccessBook(book, kTool);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains("the folder " + folder + " cannot be written"),
+             qPrintable(conversion.message));
+    QVERIFY2(
+        conversion.message.contains("Please copy the file into " + QDir::homePath() + "/Vestorin/"),
+        qPrintable(conversion.message));
+    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(entriesOf(folder), QStringList{"Vestorin.mdb"});
+}
+
+void tst_AccessBook::programOpensConvertedBook_data()
+{
+    convertsInPlace_data();
+}
+
+void tst_AccessBook::programOpensConvertedBook()
+{
+    QFETCH(QString, fixture);
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    MainWindowHarness h;
+    QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
+    QVERIFY(placeBook(folder + '/' + fixture, Damage::None, h.bookPath()));
+
+    QVERIFY(h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Information);
+    QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
+    const QString kept = h.dir.filePath("home/Vestorin/Vestorin-access.mdb");
+    QVERIFY(h.prompter.messages[0].text.contains(kept));
+    QCOMPARE(contentsOf(kept), contentsOf(folder + '/' + fixture));
+
+    QTRY_COMPARE(h.currentId(), 1);
+    const QString firstBody = QJsonDocument::fromJson(contentsOf(folder + "/book-expected.json"))
+                                  .array()[0]
+                                  .toObject()["body"]
+                                  .toString();
+    QVERIFY2(h.page().contains(firstBody.left(200)), qPrintable(h.page().left(200)));
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "typed after the conversion");
+    h.clickArrow("next");
+    QCOMPARE(h.currentId(), 2);
+    QCOMPARE(note->text(), QString("First note"));
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("typed after the conversion"));
+    QCOMPARE(contentsOf(kept), contentsOf(folder + '/' + fixture));
+}
+
+void tst_AccessBook::programRefusesUnreadableBook_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("no tblMain") << "nwind.mdb" << Damage::None;
+    QTest::newRow("truncated") << "book-jet4.mdb" << Damage::Truncated;
+}
+
+void tst_AccessBook::programRefusesUnreadableBook()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Damage, damage);
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    MainWindowHarness h;
+    QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
+    QVERIFY(placeBook(folder + '/' + fixture, damage, h.bookPath()));
+    const QByteArray before = contentsOf(h.bookPath());
+
+    QVERIFY(!h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Critical);
+    QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
+    QVERIFY(h.prompter.messages[0].text.contains(h.bookPath()));
+    QCOMPARE(contentsOf(h.bookPath()), before);
+    QCOMPARE(entriesOf(h.dir.filePath("home/Vestorin")), QStringList{"Vestorin.mdb"});
+}
+
+void tst_AccessBook::programOpensImportedText()
+{
+    MainWindowHarness h;
+    QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
+    const QString text = h.dir.filePath("book.txt");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("I 3\nThe first section, typed by hand.\n\nII 4\nThe second one.\n");
+    file.close();
+    QVERIFY(runTool({"import-text", text, h.bookPath()}));
+
+    QVERIFY(h.start());
+    QTRY_COMPARE(h.currentId(), 1);
+    QVERIFY(h.page().contains("The first section, typed by hand."));
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "my note");
+    h.clickArrow("next");
+    QCOMPARE(h.currentId(), 2);
+
+    const QString notes = h.dir.filePath("notes.txt");
+    QVERIFY(runTool({"export-notes", h.bookPath(), notes}));
+    QCOMPARE(QString::fromUtf8(contentsOf(notes)),
+             QString("I, page 3: The first section, typed by hand.\r\nmy note\r\n\r\n"));
+}
+
+QTEST_MAIN(tst_AccessBook)
+#include "tst_accessbook.moc"
