@@ -1,3 +1,4 @@
+#include "app/programicon.h"
 #include "app/startsequence.h"
 #include "platform/qtclock.h"
 #include "platform/qtpageprinter.h"
@@ -12,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
     QtPrompter prompter;
     QtSettingsStore settings;
     QPrinter printer;

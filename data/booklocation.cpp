@@ -1,34 +1,13 @@
 #include "data/booklocation.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/drivefolders.h"
+#include "platform/filepresence.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QDir>
 
 bool FileExists(const QString &path)
 {
-    if (path.isEmpty() || path.contains(QChar::Null))
-        return false;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != EACCES && errno != EPERM)
-            return false;
-        // Denied: it is there unless what is there is a folder.
-        struct stat info
-        {
-        };
-        return ::stat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
-    }
-    struct stat info
-    {
-    };
-    const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    ::close(fd);
-    return isFile;
+    return !path.isEmpty() && !path.contains(QChar::Null) && isPresentFile(path);
 }
 
 QStringList bookDatabaseCandidates(const CandidateRoots &roots)
@@ -63,5 +42,6 @@ QString chooseBookDatabase(const QStringList &candidates,
 
 CandidateRoots systemCandidateRoots()
 {
-    return {QDir::homePath(), QStringLiteral(ORSAVINE_DATA_DIR), QDir::currentPath()};
+    const DriveFolders drives = driveFolders();
+    return {drives.c, drives.d, QDir::currentPath()};
 }

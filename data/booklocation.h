@@ -12,8 +12,8 @@ bool FileExists(const QString &path);
 // Where the c:\ and d:\ candidates point on this system, and the current directory.
 struct CandidateRoots
 {
-    QString home;       // stands for c:\ .
-    QString dataDir;    // stands for d:\ : the installed program's data directory.
+    QString home;       // stands for c:\ : the drive itself on Windows, else the home folder.
+    QString dataDir;    // stands for d:\ : the drive on Windows, else the installed data folder.
     QString currentDir; // the process's current directory.
 };
 
@@ -25,6 +25,5 @@ QStringList bookDatabaseCandidates(const CandidateRoots &roots);
 QString chooseBookDatabase(const QStringList &candidates,
                            const std::function<bool(const QString &)> &present);
 
-// The roots of this process: the home directory, the installed data directory, the current
-// directory.
+// The roots of this process (see driveFolders) and its current directory.
 CandidateRoots systemCandidateRoots();

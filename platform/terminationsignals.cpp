@@ -1,5 +1,7 @@
 #include "platform/terminationsignals.h"
 
+#ifdef Q_OS_UNIX
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -57,3 +59,14 @@ TerminationSignals::~TerminationSignals()
     ::close(s_pipe[1]);
     s_pipe[0] = s_pipe[1] = -1;
 }
+
+#else
+
+// Other systems have no such signals for a windowed program: the object never fires there.
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
+{}
+
+TerminationSignals::~TerminationSignals() = default;
+
+#endif

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The folders that the book's c:\ and d:\ places stand for on this system, without a
+// trailing separator. Needs the application object.
+struct DriveFolders
+{
+    QString c;
+    QString d;
+};
+
+DriveFolders driveFolders();
