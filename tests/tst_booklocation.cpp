@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 class tst_BookLocation : public QObject
 {
@@ -130,8 +132,10 @@ void tst_BookLocation::fileExists()
 
 void tst_BookLocation::fileExistsWithoutReadPermission()
 {
+#ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         QSKIP("permission bits deny nothing to root");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.mdb");
     QFile locked(path);

@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -62,8 +64,10 @@ private slots:
 void tst_NoteSafety::initTestCase()
 {
     // Root writes any file whatever its permissions; the reader does not.
+#ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
+#endif
 }
 
 void tst_NoteSafety::noteIsWrittenAfterAPauseInTyping()

@@ -111,9 +111,11 @@ void tst_StartSequence::missingBookEndsWithoutSettings()
 void tst_StartSequence::terminationSignalEndsAsExitDoes_data()
 {
     QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGHUP") << SIGHUP;
+#endif
 }
 
 // A logout or a shutdown: the note just typed and the settings are written, then it ends.

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the Debian package build/orsavine_<version>_<arch>.deb and
+# installs it with apt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cd build
+rm -f orsavine_*.deb
+cpack -G DEB
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y ./orsavine_*.deb
