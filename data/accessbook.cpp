@@ -1,14 +1,13 @@
 #include "data/accessbook.h"
 
+#include "platform/foldersync.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -86,16 +85,6 @@ QString runTool(const QString &tool, const QString &book, const QString &out)
     if (process.exitCode() != 0)
         return toolReason(process.readAllStandardError(), book);
     return {};
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Renames the original to the first free "<name>-access[-n].<suffix>"; empty when it cannot.

@@ -1,0 +1,25 @@
+#include "platform/foldersync.h"
+
+#ifdef Q_OS_UNIX
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+#else
+
+// Elsewhere a folder cannot be opened to be synced; the file system keeps its own entries.
+void syncFolder(const QString &) {}
+
+#endif
