@@ -133,3 +133,10 @@ bool SaveSettings(SettingsStore &store, const AppState &state, QString *problem)
     }
     return store.flush(problem);
 }
+
+void SaveCommunityName(SettingsStore &store, const AppState &state)
+{
+    store.write(kSection, kCommunityName.writtenAs.toString(), kCommunityName.save(state));
+    // A store that cannot be written is reported when every setting is written at the end.
+    store.flush(nullptr);
+}

@@ -12,3 +12,6 @@ void LoadSettings(const SettingsStore &store, AppState &state);
 // Writes every key, in its fixed order, then flushes the store; false when that failed, with
 // where and why in `problem`.
 bool SaveSettings(SettingsStore &store, const AppState &state, QString *problem = nullptr);
+
+// Writes the community name alone, at once.
+void SaveCommunityName(SettingsStore &store, const AppState &state);

@@ -10,6 +10,9 @@
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
+#include "ui/bookmarks/frmaddbookmark.h"
+#include "ui/bookmarks/frmbookmark.h"
+#include "ui/feast/frmfeast.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
@@ -605,6 +608,23 @@ void frmMain::mnuFontClick(int index)
 
 void frmMain::mnuBookMarkClick(int index)
 {
+    if (index == 0) {
+        showModeless(m_addBookmark, [this] {
+            auto *dialog =
+                new frmAddBookMark(m_state, datMain->recordset(), m_seams.prompter, this);
+            connect(dialog, &frmAddBookMark::bookmarksChanged, this, &frmMain::RebuildBookmarkMenu);
+            return dialog;
+        });
+        return;
+    }
+    if (index == 1) {
+        showModeless(m_editBookmarks, [this] {
+            auto *dialog = new frmBookMark(m_state, m_seams.prompter, this);
+            connect(dialog, &frmBookMark::bookmarksChanged, this, &frmMain::RebuildBookmarkMenu);
+            return dialog;
+        });
+        return;
+    }
     if (index < 3)
         return;
     datMain->recordset().findFirst(idEqualsText(m_state.bookmarkTable[index - 3].id));
@@ -663,6 +683,10 @@ void frmMain::mnuToolsClick(int index)
     } else if (index == 4) {
         showModeless(m_goto, [this] {
             return new frmGoto(m_state, datMain->recordset(), m_seams.prompter, this);
+        });
+    } else if (index == 6) {
+        showModeless(m_feast, [this] {
+            return new frmFeast(m_state, m_seams, datMain->databaseName(), this);
         });
     }
 }

@@ -22,6 +22,9 @@ class ScrollBar;
 class TextBox;
 class RecordSet;
 class frmAbout;
+class frmAddBookMark;
+class frmBookMark;
+class frmFeast;
 class frmGoto;
 class frmHeaders;
 class frmNoteSearch;
@@ -124,4 +127,7 @@ private:
     QPointer<frmQuery> m_query;
     QPointer<frmGoto> m_goto;
     QPointer<frmNoteSearch> m_noteSearch;
+    QPointer<frmAddBookMark> m_addBookmark;
+    QPointer<frmBookMark> m_editBookmarks;
+    QPointer<frmFeast> m_feast;
 };

@@ -1,0 +1,76 @@
+#include "ui/bookmarks/frmaddbookmark.h"
+
+#include "app/appstate.h"
+#include "app/titles.h"
+#include "data/recordset.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/bookmarks/bookmarkslots.h"
+#include "ui/main/centerform.h"
+#include "ui/main/formcontrols.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmAddBookMark::frmAddBookMark(AppState &state, RecordSet &mainSet, Prompter &prompter,
+                               QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_mainSet(mainSet)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmAddBookMark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twips::toPixels(QSize(5970, 1545)));
+
+    famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
+    placeControl(famAddBookMark, QStringLiteral("famAddBookMark"), QRect(105, 105, 5790, 855));
+    txtAddBookMark = new QLineEdit(famAddBookMark);
+    placeControl(txtAddBookMark, QStringLiteral("txtAddBookMark"), QRect(210, 315, 5370, 330));
+
+    const char *captions[] = {"&Ok", "&Cancel"};
+    const int lefts[] = {3255, 4620};
+    for (int i = 0; i < 2; ++i) {
+        cmdAddBookMark[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        placeControl(cmdAddBookMark[i], arrayName(QStringLiteral("cmdAddBookMark"), i),
+                     QRect(lefts[i], 1050, 1275, 435));
+        connect(cmdAddBookMark[i], &QPushButton::clicked, this, [this, i] {
+            cmdAddBookMarkClick(i);
+        });
+    }
+    // Esc rejects the dialog, which is what Cancel does.
+    cmdAddBookMark[0]->setDefault(true);
+
+    CenterForm(this);
+    setWindowTitle(addBookmarkCaption(m_mainSet.field(QStringLiteral("roman")),
+                                      m_mainSet.field(QStringLiteral("page"))));
+}
+
+void frmAddBookMark::cmdAddBookMarkClick(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    const QString typed = txtAddBookMark->text();
+    if (typed.isEmpty()) {
+        m_prompter.information(
+            QStringLiteral("Please enter a description for this section's bookmark."),
+            QString::fromLatin1(kProgramTitle));
+        return;
+    }
+    const int slot = firstFreeSlot(m_state.bookmarkTable);
+    if (slot < 0) {
+        m_prompter.information(QStringLiteral("There are no more free spaces for your bookmarks. "
+                                              "Use the BOOKMARK menu to delete one."));
+        return;
+    }
+    m_state.bookmarkTable[slot] = {typed.trimmed(),
+                                   m_mainSet.field(QStringLiteral("roman")).toString().trimmed(),
+                                   m_mainSet.field(QStringLiteral("page")).toString(),
+                                   m_mainSet.field(QStringLiteral("ID")).toString()};
+    emit bookmarksChanged();
+    close();
+}

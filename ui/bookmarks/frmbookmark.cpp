@@ -1,0 +1,160 @@
+#include "ui/bookmarks/frmbookmark.h"
+
+#include "app/appstate.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/bookmarks/bookmarkslots.h"
+#include "ui/main/centerform.h"
+#include "ui/main/formcontrols.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kRowStep = 420;
+
+QLabel *label(const QString &name, const QString &caption, const QRect &twipsRect, QWidget *parent)
+{
+    auto *result = new QLabel(caption, parent);
+    placeControl(result, name, twipsRect);
+    return result;
+}
+
+} // namespace
+
+frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmBookMark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Bookmarks"));
+    setFixedSize(twips::toPixels(QSize(7740, 5130)));
+
+    famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
+    placeControl(famBookMark, QStringLiteral("famBookMark"), QRect(105, 105, 7575, 4425));
+    famBookMark->setAutoFillBackground(true);
+    QPalette grey = famBookMark->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    famBookMark->setPalette(grey);
+
+    const char *headings[] = {"Section", "Page", "Description:"};
+    const QRect headingPlaces[] = {
+        {105, 315, 750, 225}, {945, 315, 675, 225}, {1680, 315, 1500, 225}};
+    for (int i = 0; i < 3; ++i)
+        lblTitleSection[i] = label(arrayName(QStringLiteral("lblTitleSection"), i),
+                                   QString::fromLatin1(headings[i]), headingPlaces[i], famBookMark);
+
+    QFont sectionFont(QStringLiteral("MS Sans Serif"));
+    sectionFont.setPointSizeF(8.25);
+    sectionFont.setBold(true);
+    for (int r = 0; r < kRows; ++r) {
+        const int boxTop = 525 + kRowStep * r;
+        const int labelTop = 570 + kRowStep * r;
+        txtBookmark[r] = new QLineEdit(famBookMark);
+        placeControl(txtBookmark[r], arrayName(QStringLiteral("txtBookmark"), r),
+                     QRect(1680, boxTop, 4900, 330));
+        lblSection[r] = label(arrayName(QStringLiteral("lblSection"), r), QString(),
+                              QRect(105, labelTop, 750, 225), famBookMark);
+        lblSection[r]->setFont(sectionFont);
+        QPalette red = lblSection[r]->palette();
+        red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+        lblSection[r]->setPalette(red);
+        Label1[r] = label(arrayName(QStringLiteral("Label1"), r), QString(),
+                          QRect(945, labelTop, 675, 225), famBookMark);
+        cmdClear[r] = new QPushButton(QStringLiteral("Clear"), famBookMark);
+        placeControl(cmdClear[r], arrayName(QStringLiteral("cmdClear"), r),
+                     QRect(6720, boxTop, 750, 330));
+        connect(cmdClear[r], &QPushButton::clicked, this, [this, r] {
+            cmdClearClick(r);
+        });
+    }
+    for (int i = 0; i < static_cast<int>(txtID.size()); ++i) {
+        txtID[i] = label(arrayName(QStringLiteral("txtID"), i), QString(),
+                         QRect(105 + 600 * i, 4620, 555, 225), this);
+        txtID[i]->hide();
+    }
+
+    const char *captions[] = {"&Cancel", "&Ok"};
+    const int lefts[] = {6615, 5460};
+    for (int i = 0; i < 2; ++i) {
+        cmdBookmark[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        placeControl(cmdBookmark[i], arrayName(QStringLiteral("cmdBookmark"), i),
+                     QRect(lefts[i], 4620, 1065, 435));
+        connect(cmdBookmark[i], &QPushButton::clicked, this, [this, i] {
+            cmdBookmarkClick(i);
+        });
+    }
+    cmdBookmark[1]->setDefault(true);
+
+    CenterForm(this);
+    FillBookmarkRows();
+}
+
+void frmBookMark::FillBookmarkRows()
+{
+    bool filled = false;
+    for (int r = 0; r < kRows; ++r) {
+        setRowVisible(r, true);
+        const Bookmark &mark = m_state.bookmarkTable[r];
+        if (!isEditableBookmark(mark)) {
+            setRowVisible(r, false);
+            continue;
+        }
+        txtBookmark[r]->setText(mark.description);
+        lblSection[r]->setText(mark.section);
+        Label1[r]->setText(mark.page);
+        txtID[r]->setText(mark.id);
+        filled = true;
+    }
+    if (!filled)
+        m_prompter.information(
+            QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one."));
+}
+
+void frmBookMark::setRowVisible(int row, bool visible)
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(txtBookmark[row]), static_cast<QWidget *>(lblSection[row]),
+          static_cast<QWidget *>(Label1[row]), static_cast<QWidget *>(cmdClear[row])})
+        control->setVisible(visible);
+}
+
+void frmBookMark::cmdClearClick(int row)
+{
+    txtBookmark[row]->clear();
+    txtBookmark[row]->hide();
+    cmdClear[row]->hide();
+    lblSection[row]->clear();
+    Label1[row]->clear();
+    txtID[row]->clear();
+}
+
+void frmBookMark::cmdBookmarkClick(int index)
+{
+    if (index == 1) {
+        BookmarkRows rows;
+        for (int r = 0; r < kRows; ++r)
+            rows[r] = {txtBookmark[r]->text(), lblSection[r]->text(), Label1[r]->text(),
+                       txtID[r]->text()};
+        compactBookmarks(m_state.bookmarkTable, rows);
+        emit bookmarksChanged();
+    }
+    close();
+}
+
+// Cancel is not bound to Esc, and nothing else is.
+void frmBookMark::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,102 @@
+#include "ui/feast/frmfeastselect.h"
+
+#include "app/appstate.h"
+#include "app/titles.h"
+#include "data/recordset.h"
+#include "platform/prompter.h"
+#include "platform/twips.h"
+#include "ui/feast/feasttexts.h"
+#include "ui/main/centerform.h"
+#include "ui/main/formcontrols.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &prompter,
+                               const QString &communityName, const QString &feastItem,
+                               QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_feastSet(feastSet)
+    , m_prompter(prompter)
+    , m_communityName(communityName)
+    , m_feastItem(feastItem)
+{
+    setObjectName(QStringLiteral("frmFeastSelect"));
+    setWindowTitle(QStringLiteral("Select those Writtings for your Feast"));
+    resize(twips::toPixels(QSize(7800, 5010)));
+
+    famFeast = new QGroupBox(QStringLiteral("Click on those Writings you would like."), this);
+    placeControl(famFeast, QStringLiteral("famFeast"), QRect(0, 105, 7770, 4335));
+    lstFeast = new QListWidget(famFeast);
+    placeControl(lstFeast, QStringLiteral("lstFeast"), QRect(120, 240, 7560, 3960));
+    lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
+
+    const char *captions[] = {"&Cancel", "&Ok"};
+    const int lefts[] = {6510, 5250};
+    for (int i = 0; i < 2; ++i) {
+        cmdFeastSelect[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        placeControl(cmdFeastSelect[i], arrayName(QStringLiteral("cmdFeastSelect"), i),
+                     QRect(lefts[i], 4515, 1170, 435));
+        connect(cmdFeastSelect[i], &QPushButton::clicked, this, [this, i] {
+            cmdFeastSelectClick(i);
+        });
+    }
+    cmdFeastSelect[1]->setDefault(true);
+
+    CenterForm(this);
+    FillFeastList();
+}
+
+void frmFeastSelect::FillFeastList()
+{
+    m_feastSet.moveFirst();
+    while (!m_feastSet.eof()) {
+        lstFeast->addItem(feastListLine(m_feastSet.field(QStringLiteral("roman")),
+                                        m_feastSet.field(QStringLiteral("page")),
+                                        m_feastSet.field(QStringLiteral("body"))));
+        FeastListIDs.append(m_feastSet.field(QStringLiteral("ID")).toLongLong());
+        m_feastSet.moveNext();
+        if (lstFeast->count() == kMaxLines) {
+            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+            break;
+        }
+    }
+}
+
+void frmFeastSelect::cmdFeastSelectClick(int index)
+{
+    m_state.ChosenWritings.clear();
+    if (index == 0) {
+        reject();
+        return;
+    }
+    if (lstFeast->selectedItems().isEmpty()) {
+        m_prompter.information(QStringLiteral("Please select at least one item please."),
+                               QString::fromLatin1(kProgramTitle));
+        return;
+    }
+    for (int line = 0; line < lstFeast->count(); ++line) {
+        if (!lstFeast->item(line)->isSelected())
+            continue;
+        m_feastSet.findFirst(IdEquals{FeastListIDs.at(line)});
+        if (m_feastSet.noMatch())
+            continue;
+        m_state.ChosenWritings.append(feastEntryText(
+            m_communityName, m_feastItem, m_feastSet.field(QStringLiteral("Roman")),
+            m_feastSet.field(QStringLiteral("body")), m_feastSet.field(QStringLiteral("page"))));
+    }
+    accept();
+}
+
+// Esc is the Cancel button, which also empties the choice; the close box does not.
+void frmFeastSelect::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cmdFeastSelect[0]->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
