@@ -106,6 +106,10 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
     setFixedSize(twips::toPixels(QSize(4365, 2310)));
+    // The window is small: its texts fit only in the small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     buildControls();
 
     CenterForm(this);
@@ -138,6 +142,10 @@ void frmFeast::buildControls()
                      QRect(105, 315, 3060, spec.instructionHeight));
         instruction->setWordWrap(true);
         instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The longest instruction needs four lines in the height the frame gives it.
+        QFont small = instruction->font();
+        small.setPointSize(7);
+        instruction->setFont(small);
     }
 
     txtCommunityName = new TextBox(famFeast[0]);
@@ -217,6 +225,10 @@ void frmFeast::ShowFeastStep()
     QGroupBox *shown = famFeast[FeastStep - 1];
     shown->move(twips::toPixels(kFrameInView), shown->y());
     shown->show();
+    // The focus left with the frame it was in; the keyboard goes on in the step shown.
+    const std::array<QWidget *, kSteps> inputs = {txtCommunityName, cmbFeastname, cmbNumber,
+                                                  txtConcept, cmdOutput[0]};
+    inputs[FeastStep - 1]->setFocus();
 }
 
 void frmFeast::cmdNextClick(int index)
@@ -235,7 +247,6 @@ void frmFeast::cmdNextClick(int index)
     case 2:
         FeastStep = 4;
         ShowFeastStep();
-        txtConcept->setFocus();
         break;
     default:
         if (txtConcept->text().trimmed().isEmpty()) {

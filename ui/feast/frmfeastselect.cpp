@@ -9,6 +9,7 @@
 #include "ui/main/centerform.h"
 #include "ui/main/formcontrols.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -33,6 +34,8 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
     lstFeast = new QListWidget(famFeast);
     placeControl(lstFeast, QStringLiteral("lstFeast"), QRect(120, 240, 7560, 3960));
     lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
+    // The lines are filled with blanks to stand in columns.
+    lstFeast->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     const char *captions[] = {"&Cancel", "&Ok"};
     const int lefts[] = {6510, 5250};
