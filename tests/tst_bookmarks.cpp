@@ -210,6 +210,8 @@ void tst_Bookmarks::addShortcutFromEveryTextBox()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(h.state.bookmarkTable[0], mark("From the keyboard", "II", "14", "2"));
     QCOMPARE(h.menuCaptions(), QStringList{"II From the keyboard"});
+    // The keys go back to the main window, ready for the next bookmark.
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
 void tst_Bookmarks::addCaptionAtLoadRecordAtOk()

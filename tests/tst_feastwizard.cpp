@@ -596,6 +596,7 @@ void tst_FeastWizard::savedDocumentByteForByte()
     QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Information);
     settleDeletes();
     QVERIFY(!h.wizard);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
 void tst_FeastWizard::saveOverExistingFile_data()

@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/main/centerform.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 
 #include <QGroupBox>
@@ -23,6 +24,7 @@ frmAddBookMark::frmAddBookMark(AppState &state, RecordSet &mainSet, Prompter &pr
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setFixedSize(twips::toPixels(QSize(5970, 1545)));
 
     famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/main/centerform.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 
 #include <QGroupBox>
@@ -34,6 +35,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("Bookmarks"));
     setFixedSize(twips::toPixels(QSize(7740, 5130)));
 

@@ -14,6 +14,7 @@
 #include "ui/feast/frmfeastselect.h"
 #include "ui/main/centerform.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/textbox.h"
 
@@ -104,6 +105,7 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
 {
     setObjectName(QStringLiteral("frmFeast"));
     setAttribute(Qt::WA_DeleteOnClose);
+    returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
     setFixedSize(twips::toPixels(QSize(4365, 2310)));
     // The window is small: its texts fit only in the small dialog font.
