@@ -265,12 +265,15 @@ void frmFeast::cmdNextClick(int index)
 
 void frmFeast::showSelection()
 {
-    QPointer<frmFeast> self(this);
-    frmFeastSelect select(m_state, datFeast->recordset(), m_seams.prompter,
-                          txtCommunityName->text(), cmbFeastname->currentText(), this);
-    const bool chosen = select.exec() == QDialog::Accepted;
-    // The program may have been told to end while the selection was open.
-    if (!self || !chosen)
+    QPointer<frmFeastSelect> select =
+        new frmFeastSelect(m_state, datFeast->recordset(), m_seams.prompter,
+                           txtCommunityName->text(), cmbFeastname->currentText(), this);
+    const bool chosen = select->exec() == QDialog::Accepted;
+    // The wizard, and the dialog with it, may have gone while the dialog was open.
+    if (!select)
+        return;
+    delete select;
+    if (!chosen)
         return;
     FeastStep = 5;
     ShowFeastStep();
