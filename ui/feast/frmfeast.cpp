@@ -135,13 +135,13 @@ void frmFeast::buildControls()
         stepLabel(QStringLiteral("lblStepNumber"), QString(), QRect(105, 630, 855, 435), this);
 
     for (int k = 0; k < kSteps; ++k) {
-        const StepFrame &spec = kFrames[k];
-        famFeast[k] = new QGroupBox(QString::fromUtf8(spec.caption), this);
+        const StepFrame &step = kFrames[k];
+        famFeast[k] = new QGroupBox(QString::fromUtf8(step.caption), this);
         placeControl(famFeast[k], arrayName(QStringLiteral("famFeast"), k),
                      QRect(QPoint(kFrameOutOfView, kFrameTop), kFrameSize));
-        auto *instruction = new QLabel(QString::fromUtf8(spec.instruction), famFeast[k]);
+        auto *instruction = new QLabel(QString::fromUtf8(step.instruction), famFeast[k]);
         placeControl(instruction, arrayName(QStringLiteral("lblInstruction"), k),
-                     QRect(105, 315, 3060, spec.instructionHeight));
+                     QRect(105, 315, 3060, step.instructionHeight));
         instruction->setWordWrap(true);
         instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // The longest instruction needs four lines in the height the frame gives it.
