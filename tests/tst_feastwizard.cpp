@@ -172,6 +172,8 @@ class tst_FeastWizard : public QObject
 
 private slots:
     void opensAtStepOne();
+    void layout_data();
+    void layout();
     void feastPreselectedByTheClock_data();
     void feastPreselectedByTheClock();
     void stepsKeepWhatWasChosen();
@@ -223,6 +225,48 @@ void tst_FeastWizard::opensAtStepOne()
     QCOMPARE(h.feastSet().recordSource(), QString("tblMain"));
     QCOMPARE(h.feastSet().recordCount(), 12);
     QVERIFY(h.prompter.messages.isEmpty());
+}
+
+void tst_FeastWizard::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QRect>("twipsRect");
+    const auto row = [](const char *control, const char *frame, QRect rect) {
+        QTest::newRow(control) << QString(control) << QString(frame) << rect;
+    };
+    row("lblStep", "", {105, 210, 855, 435});
+    row("lblStepNumber", "", {105, 630, 855, 435});
+    row("txtCommunityName", "famFeast(0)", {105, 945, 2955, 540});
+    row("cmdNext(0)", "famFeast(0)", {1995, 1575, 1065, 435});
+    row("cmbFeastname", "famFeast(1)", {630, 945, 2430, 0});
+    row("cmdPrevious(0)", "famFeast(1)", {840, 1575, 1065, 435});
+    row("cmbNumber", "famFeast(2)", {840, 945, 1380, 0});
+    row("txtConcept", "famFeast(3)", {210, 945, 2850, 330});
+    row("cmdNext(3)", "famFeast(3)", {1995, 1575, 1065, 435});
+    row("cmdOutput(0)", "famFeast(4)", {840, 1050, 1065, 435});
+    row("cmdOutput(1)", "famFeast(4)", {1995, 1050, 1065, 435});
+    row("cmdPrevious(3)", "famFeast(4)", {840, 1575, 1065, 435});
+    row("cmdcancel", "famFeast(4)", {1995, 1575, 1065, 435});
+}
+
+// Places within the window or within the frame named; a height of 0 is the control's own.
+void tst_FeastWizard::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, frame);
+    QFETCH(QRect, twipsRect);
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    auto *widget = h.in<QWidget>(control);
+    QCOMPARE(widget->parentWidget(), frame.isEmpty() ? h.wizard.data() : h.in<QWidget>(frame));
+    QRect expected = twips::toPixels(twipsRect);
+    if (twipsRect.height() == 0)
+        expected.setHeight(widget->height());
+    QCOMPARE(widget->geometry(), expected);
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(h.in<QWidget>(QString("famFeast(%1)").arg(k))->size(),
+                 twips::toPixels(QSize(3270, 2115)));
 }
 
 void tst_FeastWizard::feastPreselectedByTheClock_data()
@@ -433,6 +477,11 @@ void tst_FeastWizard::selectionListsTheFoundSections()
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         selected = static_cast<int>(list->selectedItems().size());
+        QCOMPARE(list->geometry(), twips::toPixels(QRect(120, 240, 7560, 3960)));
+        QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(1)")->geometry(),
+                 twips::toPixels(QRect(5250, 4515, 1170, 435)));
+        QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(0)")->geometry(),
+                 twips::toPixels(QRect(6510, 4515, 1170, 435)));
         QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     });
     h.click("cmdNext(3)");
