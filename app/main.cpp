@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
     QtPrompter prompter;
     QtSettingsStore settings;
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
     QtSystemDialogs dialogs(printer);
     QtPagePrinter pagePrinter(printer);
     QtClock clock;

@@ -1,21 +1,133 @@
 #include "platform/qtpageprinter.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr int kTextLeft = 105;
+constexpr int kTextTop = 105;
+constexpr int kTextWidth = 11250;
+constexpr int kTextHeight = 8100;
+
+QFont printFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+// Every kind of line end breaks the line, as in the print form's text box.
+QString withLineSeparators(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    result.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    result.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return result;
+}
+
+// Draws the lines of `layout` that fit whole into `box`; a clip would leave the rest in the
+// file, hidden but still there.
+void drawFittingLines(QPainter &painter, QTextLayout &layout, const QRectF &box)
+{
+    layout.beginLayout();
+    qreal y = 0;
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(box.width());
+        if (y + line.height() > box.height())
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines << line;
+    }
+    layout.endLayout();
+    for (const QTextLine &line : lines)
+        line.draw(&painter, box.topLeft());
+}
+
+} // namespace
 
 QtPagePrinter::QtPagePrinter(QPrinter &printer)
     : m_printer(printer)
 {}
 
+int QtPagePrinter::PreparePrinter(int copies)
+{
+    copies = qMax(1, copies);
+    m_printer.setFullPage(true);
+    m_printer.setPageOrientation(QPageLayout::Portrait);
+    // PDF output, for one, cannot make copies: they are printed as repeated pages.
+    const bool printerCopies = m_printer.supportsMultipleCopies();
+    m_printer.setCopyCount(printerCopies ? copies : 1);
+    return printerCopies ? 1 : copies;
+}
+
 bool QtPagePrinter::printPage(const QString &text, int copies, QString *error)
 {
-    m_printer.setCopyCount(qMax(1, copies));
+    const int pages = PreparePrinter(copies);
     QPainter painter;
-    if (!painter.begin(&m_printer)) {
+    const bool started = painter.begin(&m_printer);
+    if (!started) {
         if (error)
-            *error = QStringLiteral("the printer cannot be started");
+            *error = startFailure();
+        m_printer.setCopyCount(qMax(1, copies));
         return false;
     }
-    painter.drawText(painter.viewport(), Qt::TextWordWrap, text);
-    return painter.end();
+    const qreal perTwipX = m_printer.logicalDpiX() / kTwipsPerInch;
+    const qreal perTwipY = m_printer.logicalDpiY() / kTwipsPerInch;
+    const QRectF box(kTextLeft * perTwipX, kTextTop * perTwipY, kTextWidth * perTwipX,
+                     kTextHeight * perTwipY);
+    QTextLayout layout(withLineSeparators(text), printFont(), &m_printer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    bool ok = true;
+    for (int page = 0; page < pages && ok; ++page) {
+        if (page > 0)
+            ok = m_printer.newPage();
+        if (!ok)
+            break;
+        painter.fillRect(m_printer.paperRect(QPrinter::DevicePixel), Qt::white);
+        painter.setPen(Qt::black);
+        drawFittingLines(painter, layout, box);
+    }
+    ok = painter.end() && ok && m_printer.printerState() != QPrinter::Error
+         && m_printer.printerState() != QPrinter::Aborted;
+    m_printer.setCopyCount(qMax(1, copies));
+    if (!ok && error)
+        *error = QStringLiteral("%1 stopped while printing").arg(printerDescription());
+    return ok;
+}
+
+QString QtPagePrinter::printerDescription() const
+{
+    if (!m_printer.outputFileName().isEmpty())
+        return QStringLiteral("the file %1").arg(m_printer.outputFileName());
+    if (!m_printer.printerName().isEmpty())
+        return QStringLiteral("the printer %1").arg(m_printer.printerName());
+    return QStringLiteral("the printer");
+}
+
+QString QtPagePrinter::startFailure() const
+{
+    if (!m_printer.outputFileName().isEmpty()) {
+        // The printer does not say why; opening the file does.
+        QFile file(m_printer.outputFileName());
+        const bool existed = file.exists();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return QStringLiteral("%1 cannot be written: %2")
+                .arg(printerDescription(), file.errorString());
+        if (!existed)
+            file.remove();
+        return QStringLiteral("%1 cannot be written").arg(printerDescription());
+    }
+    return QStringLiteral("%1 cannot be started").arg(printerDescription());
 }

@@ -9,6 +9,7 @@
 #include "data/recordset.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
+#include "platform/systemdialogs.h"
 #include "platform/twips.h"
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
@@ -27,6 +28,12 @@
 #include "ui/search/frmnotesearch.h"
 #include "ui/search/frmquery.h"
 #include "ui/search/textsearch.h"
+#include "ui/options/frmoptions.h"
+#include "ui/output/copytext.h"
+#include "ui/output/frmtempwindow.h"
+#include "ui/output/pagetexts.h"
+#include "ui/output/printtext.h"
+#include "ui/output/textfile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,6 +206,7 @@ void frmMain::connectControls()
     route(m_menu.mnuBookMark, &frmMain::mnuBookMarkClick);
     route(m_menu.mnuHelp, &frmMain::mnuHelpClick);
     route(m_menu.mnuTools, &frmMain::mnuToolsClick);
+    route(m_menu.mnuEdit, &frmMain::mnuEditClick);
 
     for (int i = 0; i < static_cast<int>(cmdFind.size()); ++i)
         connect(cmdFind[i], &QPushButton::clicked, this, [this, i] {
@@ -574,13 +582,19 @@ void frmMain::cmbGotoClick(int index)
 
 void frmMain::mnuFileClick(int index)
 {
-    if (index == 4)
+    if (index == 0)
+        printCurrentPage();
+    else if (index == 2)
+        ExportPage();
+    else if (index == 4)
         close();
 }
 
 void frmMain::mnuViewClick(int index)
 {
-    if (index == 1)
+    if (index == 0)
+        showTextWindow();
+    else if (index == 1)
         showHeaders();
     else if (index == 2)
         toggleNoteWindow();
@@ -674,7 +688,9 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::mnuToolsClick(int index)
 {
-    if (index == 3) {
+    if (index == 1) {
+        showOptions();
+    } else if (index == 3) {
         if (!m_menu.mnuView[2]->isChecked())
             toggleNoteWindow();
         showModeless(m_noteSearch, [this] {
@@ -779,4 +795,61 @@ void frmMain::txtFindKeyDown(const QKeyEvent *event)
         cmdFind[0]->click();
     // The caret keeps the find position for the next "&Next", without the highlight.
     txtMain->select(txtMain->selStart(), 0);
+void frmMain::mnuEditClick(int index)
+{
+    if (index == 0)
+        copyPageSelection();
+}
+
+void frmMain::printCurrentPage()
+{
+    const std::optional<int> copies = m_seams.dialogs.showPrinter();
+    if (!copies)
+        return;
+    const QString text =
+        pagePrintText(txtMain->text(), datMain->recordset().field(QStringLiteral("page")));
+    QString error;
+    if (!PrintText(m_seams.printer, text, *copies, &error))
+        m_seams.prompter.critical(printFailureMessage(error), title());
+}
+
+void frmMain::ExportPage()
+{
+    saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
+               pageExportText(windowTitle(), txtMain->text(),
+                              datMain->recordset().field(QStringLiteral("page")), txtNote->text()));
+}
+
+void frmMain::copyPageSelection()
+{
+    copySelection(m_seams.prompter, txtMain->selText(),
+                  QStringLiteral("Please highlight some text first"), title());
+}
+
+// Each opening shows the page afresh; edits made in the window are dropped.
+void frmMain::showTextWindow()
+{
+    delete m_tempWindow.data();
+    m_tempWindow =
+        new frmTempWindow(m_state.displaySettings, txtMain->text(), m_seams.prompter, this);
+    m_tempWindow->show();
+}
+
+void frmMain::showOptions()
+{
+    if (!m_options) {
+        m_options = new frmoptions(m_state, m_seams.dialogs, this);
+        connect(m_options, &frmoptions::applied, this, &frmMain::optionsApplied);
+    }
+    m_options->show();
+    m_options->raise();
+    m_options->activateWindow();
+}
+
+void frmMain::optionsApplied()
+{
+    ApplyDisplaySettings();
+    const int perPage = m_state.displaySettings.ParagraphsPerPage;
+    for (int n = 1; n <= 10; ++n)
+        m_menu.mnuPara[n]->setChecked(n == perPage);
 }

@@ -29,6 +29,8 @@ class frmGoto;
 class frmHeaders;
 class frmNoteSearch;
 class frmQuery;
+class frmTempWindow;
+class frmoptions;
 struct AppState;
 
 // The main window: the page of the book, the note pane, the find, paging, query and go-to
@@ -97,6 +99,14 @@ private:
     bool FindInPage(const QString &text);
     void txtFindKeyDown(const QKeyEvent *event);
     void cmdQueryClick(int index);
+    void mnuEditClick(int index);
+
+    void printCurrentPage();
+    void ExportPage();
+    void copyPageSelection();
+    void showTextWindow();
+    void showOptions();
+    void optionsApplied();
 
     AppState &m_state;
     Seams m_seams;
@@ -130,4 +140,6 @@ private:
     QPointer<frmAddBookMark> m_addBookmark;
     QPointer<frmBookMark> m_editBookmarks;
     QPointer<frmFeast> m_feast;
+    QPointer<frmTempWindow> m_tempWindow;
+    QPointer<frmoptions> m_options;
 };

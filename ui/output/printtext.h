@@ -7,3 +7,6 @@ class PagePrinter;
 // Prints `text` as one page, `copies` times as the last print dialog chose. False with the
 // reason in `error` when it could not be printed.
 bool PrintText(PagePrinter &printer, const QString &text, int copies, QString *error);
+
+// What the reader is told when PrintText failed with `error`.
+QString printFailureMessage(const QString &error);

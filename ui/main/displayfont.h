@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/displaysettings.h"
+
+#include <QFont>
+
+// `base` with the display font's name, size, bold and italic.
+inline QFont displayFont(const DisplaySettings &settings, QFont base)
+{
+    base.setBold(settings.FontBold != 0);
+    base.setPointSize(settings.FontSize);
+    base.setFamily(settings.FontName);
+    base.setItalic(settings.FontItalic != 0);
+    return base;
+}

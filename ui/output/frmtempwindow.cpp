@@ -1,0 +1,77 @@
+#include "ui/output/frmtempwindow.h"
+
+#include "app/displaysettings.h"
+#include "ui/main/centerform.h"
+#include "ui/main/displayfont.h"
+#include "ui/main/formcontrols.h"
+#include "ui/main/textbox.h"
+#include "ui/output/copytext.h"
+
+#include <QPushButton>
+
+namespace {
+
+struct Button
+{
+    int index;
+    const char *caption;
+    QRect twips;
+};
+
+constexpr Button kButtons[] = {
+    {1, "&Copy", {4320, 4680, 1095, 375}},
+    {2, "Select &All", {5520, 4680, 1095, 375}},
+    {0, "Cl&ose", {6720, 4680, 1095, 375}},
+};
+
+} // namespace
+
+frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pageText,
+                             Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmTempWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Temporary Window"));
+    setFixedSize(twips::toPixels(QSize(7905, 5100)));
+
+    txtTempWindow = new TextBox(this);
+    placeControl(txtTempWindow, QStringLiteral("txtTempWindow"), QRect(0, 0, 7815, 4575));
+    for (const Button &button : kButtons) {
+        auto *control = new QPushButton(QString::fromLatin1(button.caption), this);
+        placeControl(control, arrayName(QStringLiteral("cmdTemp"), button.index), button.twips);
+        connect(control, &QPushButton::clicked, this, [this, index = button.index] {
+            cmdTempClick(index);
+        });
+        cmdTemp[button.index] = control;
+    }
+    cmdTemp[1]->setDefault(true);
+
+    FillTextWindow(settings, pageText);
+}
+
+void frmTempWindow::FillTextWindow(const DisplaySettings &settings, const QString &pageText)
+{
+    CenterForm(this);
+    txtTempWindow->setFont(displayFont(settings, txtTempWindow->font()));
+    txtTempWindow->setText(pageText);
+}
+
+void frmTempWindow::cmdTempClick(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        copySelection(m_prompter, txtTempWindow->selText(),
+                      QStringLiteral("Please highlight some test first"), QString());
+        break;
+    default:
+        txtTempWindow->setFocus();
+        txtTempWindow->selectAll();
+        break;
+    }
+}

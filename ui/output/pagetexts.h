@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The printed page: the page text, a blank line and "Orsavine p." with the page number of the
+// page's first section (`page`, which may be NULL).
+QString pagePrintText(const QString &pageText, const QVariant &page);
+
+// The exported page: the window caption, the page text and the page number as printed, then
+// the note when it is longer than one character, and a final line end. Every line ends with
+// CR LF.
+QString pageExportText(const QString &caption, const QString &pageText, const QVariant &page,
+                       const QString &note);

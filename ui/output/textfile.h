@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class Prompter;
+class SystemDialogs;
+
+// Writes `text` to `path` in the system's encoding, replacing the file whole or not at all:
+// a failure leaves whatever was there as it was. False with the reason in `error`.
+bool writeTextFile(const QString &path, const QString &text, QString *error);
+
+// The save dialog titled `dialogTitle`, the overwrite question when the chosen file exists,
+// then `text` written there. A failure is reported to the reader; a cancel or a No is not.
+void saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
+                const QString &text);
