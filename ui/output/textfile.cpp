@@ -9,12 +9,29 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+namespace {
+
+// A short write leaves no reason; writing the rest again gives one (a full disc, say).
+bool writeAll(QSaveFile &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            return false;
+        written += now;
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeTextFile(const QString &path, const QString &text, QString *error)
 {
     QSaveFile file(path);
     QStringEncoder encode(QStringConverter::System);
-    const QByteArray bytes = encode(text);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, encode(text))
+        && file.commit())
         return true;
     // Not committed, the temporary file goes and the old one stays.
     if (error)

@@ -1,0 +1,179 @@
+#include "recordingdialogs.h"
+#include "recordingprompter.h"
+#include "ui/output/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file this process writes stops growing at `bytes` until the object goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+} // namespace
+
+class tst_TextFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesNewFileInUtf8();
+    void cancelWritesNothing();
+    void existingFile_data();
+    void existingFile();
+    void unwritablePathIsReported_data();
+    void unwritablePathIsReported();
+    void fullDiskKeepsTheOldFile();
+};
+
+void tst_TextFile::writesNewFileInUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.txt");
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    saveTextAs(dialogs, prompter, "Save text (All)", QString::fromUtf8("Bahá'í\r\n"));
+
+    QCOMPARE(dialogs.saveTitles, QStringList{"Save text (All)"});
+    QCOMPARE(contents(path), QByteArray("Bah\xc3\xa1'\xc3\xad\r\n"));
+    QVERIFY(prompter.questions.isEmpty());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void tst_TextFile::cancelWritesNothing()
+{
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    saveTextAs(dialogs, prompter, "Save text (All)", "text");
+    QCOMPARE(dialogs.saveTitles.size(), 1);
+    QVERIFY(QDir(dir.path()).isEmpty());
+    QVERIFY(prompter.questions.isEmpty());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void tst_TextFile::existingFile_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("Yes replaces it whole") << true << QByteArray("new\r\n");
+    QTest::newRow("No leaves it") << false << QByteArray("a longer old content\r\n");
+}
+
+void tst_TextFile::existingFile()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.txt");
+    writeRaw(path, "a longer old content\r\n");
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    prompter.answers << overwrite;
+    saveTextAs(dialogs, prompter, "Save text (All)", "new\r\n");
+
+    QCOMPARE(prompter.questions.size(), 1);
+    QCOMPARE(prompter.questions.first().text, QString("File Exists. Overwrite it?"));
+    QCOMPARE(prompter.questions.first().title, QString("Orsavine"));
+    QCOMPARE(contents(path), expected);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
+}
+
+void tst_TextFile::unwritablePathIsReported_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("missing folder") << "no such folder/page.txt";
+    QTest::newRow("a folder") << "folder.txt";
+}
+
+void tst_TextFile::unwritablePathIsReported()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
+    const QString path = dir.filePath(relativePath);
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    saveTextAs(dialogs, prompter, "Save text (All)", "text\r\n");
+
+    QVERIFY(prompter.questions.isEmpty());
+    QCOMPARE(prompter.messages.size(), 1);
+    const RecordingPrompter::Message &message = prompter.messages.first();
+    QCOMPARE(message.title, QString("Orsavine"));
+    QCOMPARE(message.icon, Prompter::Icon::Critical);
+    QVERIFY2(message.text.startsWith(QString("The file %1 could not be written: ").arg(path)),
+             qPrintable(message.text));
+    QVERIFY2(message.text.size() > QString("The file %1 could not be written: .").arg(path).size(),
+             "no reason given");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"folder.txt"});
+}
+
+void tst_TextFile::fullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.txt");
+    writeRaw(path, "old content\r\n");
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    prompter.answers << true;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        saveTextAs(dialogs, prompter, "Save text (All)", QString(100000, 'x'));
+    }
+    QCOMPARE(contents(path), QByteArray("old content\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.first().text,
+             QString("The file %1 could not be written: %2.").arg(path, qt_error_string(EFBIG)));
+}
+
+QTEST_GUILESS_MAIN(tst_TextFile)
+#include "tst_textfile.moc"
