@@ -4,9 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # desktop-file-utils and appstream check the menu entry and the software-centre data in the
-# tests; build-essential brings dpkg-shlibdeps for the package.
+# tests; build-essential brings dpkg-shlibdeps for the package; poppler-utils reads the
+# printed PDF back in the tests.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
-          mdbtools-dev mdbtools fonts-liberation fonts-dejavu-core desktop-file-utils appstream)
+          mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
+          appstream)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
