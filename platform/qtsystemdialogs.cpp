@@ -1,10 +1,12 @@
 #include "platform/qtsystemdialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -28,11 +30,19 @@ std::optional<SystemDialogs::Font> QtSystemDialogs::showFont(const Font &current
     initial.setPointSizeF(current.size > 0 ? current.size : 12);
     initial.setBold(current.bold);
     initial.setItalic(current.italic);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-    if (!ok)
+    // The dialog lists installed families only: a name that another family stands in for
+    // ("Times New Roman") is shown as that family, and kept when the reader keeps it.
+    const QString shownFamily = QFontInfo(initial).family();
+    initial.setFamily(shownFamily);
+    QFontDialog dialog(initial, QApplication::activeWindow());
+    // Name, size and style are all that is chosen: underline and strike-out are not offered.
+    for (QCheckBox *effect : dialog.findChildren<QCheckBox *>())
+        effect->parentWidget()->setEnabled(false);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Font{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+    const QFont chosen = dialog.selectedFont();
+    const QString family = chosen.family() == shownFamily ? current.name : chosen.family();
+    return Font{family, chosen.pointSizeF(), chosen.bold(), chosen.italic()};
 }
 
 std::optional<int> QtSystemDialogs::showPrinter()

@@ -44,6 +44,10 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(twips::toPixels(QSize(5475, 2310)));
+    // The twip places are made for captions of this size, as in the main window's frames.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     famGeneral =
         frame("General settings", QStringLiteral("famGeneral"), {0, 105, 2415, 1695}, this);
