@@ -71,13 +71,18 @@ int QtPagePrinter::PreparePrinter(int copies)
 
 bool QtPagePrinter::printPage(const QString &text, int copies, QString *error)
 {
-    const int pages = PreparePrinter(copies);
+    const bool printed = drawPages(text, PreparePrinter(copies), error);
+    // The next print dialog offers the copies chosen last.
+    m_printer.setCopyCount(qMax(1, copies));
+    return printed;
+}
+
+bool QtPagePrinter::drawPages(const QString &text, int pages, QString *error)
+{
     QPainter painter;
-    const bool started = painter.begin(&m_printer);
-    if (!started) {
+    if (!painter.begin(&m_printer)) {
         if (error)
             *error = startFailure();
-        m_printer.setCopyCount(qMax(1, copies));
         return false;
     }
     const qreal perTwipX = m_printer.logicalDpiX() / kTwipsPerInch;
@@ -90,18 +95,17 @@ bool QtPagePrinter::printPage(const QString &text, int copies, QString *error)
     layout.setTextOption(option);
 
     bool ok = true;
-    for (int page = 0; page < pages && ok; ++page) {
-        if (page > 0)
-            ok = m_printer.newPage();
-        if (!ok)
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !m_printer.newPage()) {
+            ok = false;
             break;
+        }
         painter.fillRect(m_printer.paperRect(QPrinter::DevicePixel), Qt::white);
         painter.setPen(Qt::black);
         drawFittingLines(painter, layout, box);
     }
     ok = painter.end() && ok && m_printer.printerState() != QPrinter::Error
          && m_printer.printerState() != QPrinter::Aborted;
-    m_printer.setCopyCount(qMax(1, copies));
     if (!ok && error)
         *error = QStringLiteral("%1 stopped while printing").arg(printerDescription());
     return ok;

@@ -17,6 +17,7 @@ public:
 private:
     // The printer's settings for one page; the number of times the page is to be drawn.
     int PreparePrinter(int copies);
+    bool drawPages(const QString &text, int pages, QString *error);
     QString printerDescription() const;
     QString startFailure() const;
 
