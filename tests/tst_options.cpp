@@ -178,13 +178,14 @@ void tst_Options::dismissedLeavesTheWindowAsItWas()
     QVERIFY(!h.item("mnuPara(3)")->isChecked());
 }
 
-// The font and colour dialogs are windows of the dialog's own; they leave it open.
+// The font and colour dialogs, modal over it, leave it open.
 void tst_Options::ownDialogsDoNotDismissIt()
 {
     OptionsHarness h;
     QVERIFY(h.open());
     QTRY_COMPARE(QApplication::activeWindow(), h.dialog.data());
     auto *own = new QDialog(h.dialog);
+    own->setWindowModality(Qt::ApplicationModal);
     own->show();
     QTRY_COMPARE(QApplication::activeWindow(), own);
     delete own;

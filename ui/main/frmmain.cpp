@@ -791,10 +791,17 @@ bool frmMain::FindInPage(const QString &text)
 
 void frmMain::txtFindKeyDown(const QKeyEvent *event)
 {
+    // Ctrl held down for Ctrl+C is no typing: the page's selection must stay to be copied.
+    const int key = event->key();
+    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
+        || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+        return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         cmdFind[0]->click();
     // The caret keeps the find position for the next "&Next", without the highlight.
     txtMain->select(txtMain->selStart(), 0);
+}
+
 void frmMain::mnuEditClick(int index)
 {
     if (index == 0)
@@ -832,18 +839,16 @@ void frmMain::showTextWindow()
     delete m_tempWindow.data();
     m_tempWindow =
         new frmTempWindow(m_state.displaySettings, txtMain->text(), m_seams.prompter, this);
-    m_tempWindow->show();
+    bringToFront(m_tempWindow);
 }
 
 void frmMain::showOptions()
 {
-    if (!m_options) {
-        m_options = new frmoptions(m_state, m_seams.dialogs, this);
-        connect(m_options, &frmoptions::applied, this, &frmMain::optionsApplied);
-    }
-    m_options->show();
-    m_options->raise();
-    m_options->activateWindow();
+    showModeless(m_options, [this] {
+        auto *dialog = new frmoptions(m_state, m_seams.dialogs, this);
+        connect(dialog, &frmoptions::applied, this, &frmMain::optionsApplied);
+        return dialog;
+    });
 }
 
 void frmMain::optionsApplied()

@@ -4,17 +4,16 @@
 #include "app/settingcolor.h"
 #include "platform/systemdialogs.h"
 #include "ui/main/centerform.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/options/workingsettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 
@@ -86,7 +85,11 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
     connect(cmdChangeFont, &QPushButton::clicked, this, &frmoptions::cmdChangeFontClick);
     connect(cmdColor, &QPushButton::clicked, this, &frmoptions::cmdColorClick);
     connect(cmdBackColor, &QPushButton::clicked, this, &frmoptions::cmdBackColorClick);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmoptions::focusWindowChanged);
+    // The font and colour dialogs are modal and leave it open.
+    onTurnedAway(this, [this] {
+        close();
+    });
+    returnToOwnerWhenClosed(this);
 
     CenterForm(this);
     LoadOptions();
@@ -145,15 +148,4 @@ void frmoptions::cmdOptionsClick(int index)
         emit applied();
     }
     close();
-}
-
-// The font and colour dialogs belong to this one; only another window of the program
-// dismisses it, not a window of another program.
-void frmoptions::focusWindowChanged(QWindow *window)
-{
-    for (QWindow *owner = window; owner; owner = owner->transientParent())
-        if (owner == windowHandle())
-            return;
-    if (window && isVisible())
-        close();
 }

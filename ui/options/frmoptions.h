@@ -11,7 +11,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWindow;
 class SystemDialogs;
 struct AppState;
 
@@ -37,7 +36,6 @@ private:
     void cmdColorClick();
     void cmdBackColorClick();
     void cmdOptionsClick(int index);
-    void focusWindowChanged(QWindow *window);
 
     AppState &m_state;
     SystemDialogs &m_dialogs;

@@ -2,6 +2,7 @@
 
 #include "app/displaysettings.h"
 #include "ui/main/centerform.h"
+#include "ui/main/dialogbehaviour.h"
 #include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/textbox.h"
@@ -49,6 +50,7 @@ frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pag
     }
     cmdTemp[1]->setDefault(true);
 
+    returnToOwnerWhenClosed(this);
     FillTextWindow(settings, pageText);
 }
 
