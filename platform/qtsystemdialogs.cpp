@@ -8,7 +8,34 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
+
+namespace {
+
+// The window a dialog opens over, active again once the dialog closes. A window manager sees
+// to that by itself; without one the keys would go nowhere.
+class Owner
+{
+public:
+    Owner()
+        : m_window(QApplication::activeWindow())
+    {}
+    ~Owner()
+    {
+        if (m_window)
+            m_window->activateWindow();
+    }
+    Owner(const Owner &) = delete;
+    Owner &operator=(const Owner &) = delete;
+
+    QWidget *window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
 
 QtSystemDialogs::QtSystemDialogs(QPrinter &printer)
     : m_printer(printer)
@@ -16,9 +43,9 @@ QtSystemDialogs::QtSystemDialogs(QPrinter &printer)
 
 std::optional<qint32> QtSystemDialogs::showColor(qint32 current)
 {
+    const Owner owner;
     const QColor chosen = QColorDialog::getColor(
-        QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF),
-        QApplication::activeWindow());
+        QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF), owner.window());
     if (!chosen.isValid())
         return std::nullopt;
     return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
@@ -34,7 +61,8 @@ std::optional<SystemDialogs::Font> QtSystemDialogs::showFont(const Font &current
     // ("Times New Roman") is shown as that family, and kept when the reader keeps it.
     const QString shownFamily = QFontInfo(initial).family();
     initial.setFamily(shownFamily);
-    QFontDialog dialog(initial, QApplication::activeWindow());
+    const Owner owner;
+    QFontDialog dialog(initial, owner.window());
     // Name, size and style are all that is chosen: underline and strike-out are not offered.
     for (QCheckBox *effect : dialog.findChildren<QCheckBox *>())
         effect->parentWidget()->setEnabled(false);
@@ -47,7 +75,8 @@ std::optional<SystemDialogs::Font> QtSystemDialogs::showFont(const Font &current
 
 std::optional<int> QtSystemDialogs::showPrinter()
 {
-    QPrintDialog dialog(&m_printer, QApplication::activeWindow());
+    const Owner owner;
+    QPrintDialog dialog(&m_printer, owner.window());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return m_printer.copyCount();
@@ -55,9 +84,10 @@ std::optional<int> QtSystemDialogs::showPrinter()
 
 std::optional<QString> QtSystemDialogs::showSave(const QString &title)
 {
-    const QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), title, QDir::homePath(), QStringLiteral("Text File (*.txt)"),
-        nullptr, QFileDialog::DontConfirmOverwrite);
+    const Owner owner;
+    const QString path = QFileDialog::getSaveFileName(owner.window(), title, QDir::homePath(),
+                                                      QStringLiteral("Text File (*.txt)"), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;
