@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>

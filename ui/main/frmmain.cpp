@@ -793,8 +793,8 @@ void frmMain::txtFindKeyDown(const QKeyEvent *event)
 {
     // Ctrl held down for Ctrl+C is no typing: the page's selection must stay to be copied.
     const int key = event->key();
-    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
-        || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr)
         return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         cmdFind[0]->click();
