@@ -1,0 +1,136 @@
+#include "platform/qtsystemdialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QPrinter>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the modal dialog that the next call opens, from inside its event loop.
+void answerNextDialog(std::function<void(QDialog *)> answer)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [answer = std::move(answer)] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            answer(dialog);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+class tst_QtSystemDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void colorStartsFromTheCurrentOne();
+    void colorCancelled();
+    void fontStartsFromTheCurrentOne();
+    void fontChosen();
+    void saveStartsAtHomeWithTheTextFilter();
+
+private:
+    QPrinter m_printer;
+};
+
+void tst_QtSystemDialogs::colorStartsFromTheCurrentOne()
+{
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([](QDialog *dialog) {
+        auto *colors = qobject_cast<QColorDialog *>(dialog);
+        QVERIFY(colors);
+        QCOMPARE(colors->currentColor(), QColor(0x12, 0x34, 0x56));
+        colors->setCurrentColor(QColor(0xAB, 0xCD, 0xEF));
+        colors->accept();
+    });
+    QCOMPARE(dialogs.showColor(0x563412), std::optional<qint32>(0xEFCDAB));
+}
+
+void tst_QtSystemDialogs::colorCancelled()
+{
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([](QDialog *dialog) {
+        dialog->reject();
+    });
+    QCOMPARE(dialogs.showColor(0), std::nullopt);
+}
+
+// A name that fontconfig answers with another family is shown as that family and kept as
+// it was when the reader keeps it; underline and strike-out cannot be chosen.
+void tst_QtSystemDialogs::fontStartsFromTheCurrentOne()
+{
+    QtSystemDialogs dialogs(m_printer);
+    const QString standIn = QFontInfo(QFont("Times New Roman")).family();
+    answerNextDialog([standIn](QDialog *dialog) {
+        auto *fonts = qobject_cast<QFontDialog *>(dialog);
+        QVERIFY(fonts);
+        QCOMPARE(fonts->currentFont().family(), standIn);
+        QVERIFY(fonts->currentFont().bold());
+        QCOMPARE(fonts->currentFont().pointSize(), 14);
+        const QList<QCheckBox *> effects = fonts->findChildren<QCheckBox *>();
+        QVERIFY(!effects.isEmpty());
+        for (QCheckBox *effect : effects)
+            QVERIFY(!effect->isEnabled());
+        fonts->accept();
+    });
+    const auto chosen = dialogs.showFont({"Times New Roman", 14, true, false});
+    QVERIFY(chosen);
+    QCOMPARE(chosen->name, QString("Times New Roman"));
+    QCOMPARE(chosen->size, 14.0);
+    QVERIFY(chosen->bold);
+    QVERIFY(!chosen->italic);
+}
+
+void tst_QtSystemDialogs::fontChosen()
+{
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([](QDialog *dialog) {
+        auto *fonts = qobject_cast<QFontDialog *>(dialog);
+        QFont other("DejaVu Sans");
+        other.setPointSize(17);
+        other.setItalic(true);
+        fonts->setCurrentFont(other);
+        fonts->accept();
+    });
+    const auto chosen = dialogs.showFont({"Times New Roman", 12, false, false});
+    QVERIFY(chosen);
+    QCOMPARE(chosen->name, QString("DejaVu Sans"));
+    QCOMPARE(chosen->size, 17.0);
+    QVERIFY(chosen->italic);
+}
+
+void tst_QtSystemDialogs::saveStartsAtHomeWithTheTextFilter()
+{
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        QCOMPARE(files->windowTitle(), QString("Save text (All)"));
+        QCOMPARE(files->directory().absolutePath(), QDir::home().absolutePath());
+        QCOMPARE(files->nameFilters(), QStringList{"Text File (*.txt)"});
+        QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+        files->selectFile(QDir::home().filePath("page.txt"));
+        dialog->accept();
+    });
+    QCOMPARE(dialogs.showSave("Save text (All)"),
+             std::optional<QString>(QDir::home().filePath("page.txt")));
+
+    answerNextDialog([](QDialog *dialog) {
+        dialog->reject();
+    });
+    QCOMPARE(dialogs.showSave("Save Feast Writings"), std::nullopt);
+}
+
+QTEST_MAIN(tst_QtSystemDialogs)
+#include "tst_qtsystemdialogs.moc"
