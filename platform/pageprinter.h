@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 // The printer as the print dialog last set it up.
 class PagePrinter
@@ -8,7 +8,8 @@ class PagePrinter
 public:
     virtual ~PagePrinter() = default;
 
-    // Prints `text` as one page laid out like the print form, `copies` times. False with the
-    // reason in `error` when it could not be printed.
-    virtual bool printPage(const QString &text, int copies, QString *error) = 0;
+    // Prints each text as one page laid out like the print form, `copies` times, all in one
+    // job: printed to a file, separate jobs would each replace the one before. False with the
+    // reason in `error` when they could not be printed.
+    virtual bool printPages(const QStringList &texts, int copies, QString *error) = 0;
 };

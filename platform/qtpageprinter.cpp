@@ -69,15 +69,15 @@ int QtPagePrinter::PreparePrinter(int copies)
     return printerCopies ? 1 : copies;
 }
 
-bool QtPagePrinter::printPage(const QString &text, int copies, QString *error)
+bool QtPagePrinter::printPages(const QStringList &texts, int copies, QString *error)
 {
-    const bool printed = drawPages(text, PreparePrinter(copies), error);
+    const bool printed = drawPages(texts, PreparePrinter(copies), error);
     // The next print dialog offers the copies chosen last.
     m_printer.setCopyCount(qMax(1, copies));
     return printed;
 }
 
-bool QtPagePrinter::drawPages(const QString &text, int pages, QString *error)
+bool QtPagePrinter::drawPages(const QStringList &texts, int repeats, QString *error)
 {
     QPainter painter;
     if (!painter.begin(&m_printer)) {
@@ -89,20 +89,24 @@ bool QtPagePrinter::drawPages(const QString &text, int pages, QString *error)
     const qreal perTwipY = m_printer.logicalDpiY() / kTwipsPerInch;
     const QRectF box(kTextLeft * perTwipX, kTextTop * perTwipY, kTextWidth * perTwipX,
                      kTextHeight * perTwipY);
-    QTextLayout layout(withLineSeparators(text), printFont(), &m_printer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
 
     bool ok = true;
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !m_printer.newPage()) {
-            ok = false;
-            break;
+    bool first = true;
+    for (const QString &text : texts) {
+        QTextLayout layout(withLineSeparators(text), printFont(), &m_printer);
+        layout.setTextOption(option);
+        for (int repeat = 0; ok && repeat < repeats; ++repeat) {
+            if (!first && !m_printer.newPage())
+                ok = false;
+            first = false;
+            if (!ok)
+                break;
+            painter.fillRect(m_printer.paperRect(QPrinter::DevicePixel), Qt::white);
+            painter.setPen(Qt::black);
+            drawFittingLines(painter, layout, box);
         }
-        painter.fillRect(m_printer.paperRect(QPrinter::DevicePixel), Qt::white);
-        painter.setPen(Qt::black);
-        drawFittingLines(painter, layout, box);
     }
     ok = painter.end() && ok && m_printer.printerState() != QPrinter::Error
          && m_printer.printerState() != QPrinter::Aborted;

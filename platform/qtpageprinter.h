@@ -12,12 +12,12 @@ class QtPagePrinter : public PagePrinter
 public:
     explicit QtPagePrinter(QPrinter &printer);
 
-    bool printPage(const QString &text, int copies, QString *error) override;
+    bool printPages(const QStringList &texts, int copies, QString *error) override;
 
 private:
     // The printer's settings for one page; the number of times the page is to be drawn.
     int PreparePrinter(int copies);
-    bool drawPages(const QString &text, int pages, QString *error);
+    bool drawPages(const QStringList &texts, int repeats, QString *error);
     QString printerDescription() const;
     QString startFailure() const;
 

@@ -14,17 +14,20 @@ public:
         int copies;
     };
 
-    bool printPage(const QString &text, int copies, QString *error) override
+    bool printPages(const QStringList &texts, int copies, QString *error) override
     {
         if (!failure.isEmpty()) {
             if (error)
                 *error = failure;
             return false;
         }
-        pages.append({text, copies});
+        for (const QString &text : texts)
+            pages.append({text, copies});
+        ++jobs;
         return true;
     }
 
     QList<Page> pages;
+    int jobs = 0;
     QString failure;
 };

@@ -588,6 +588,7 @@ void tst_FeastWizard::printGivesOnePagePerWriting()
     h.click("cmdOutput(0)");
     QCOMPARE(h.dialogs.printDialogs, 1);
     QCOMPARE(h.printer.pages.size(), 3);
+    QCOMPARE(h.printer.jobs, 1);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(h.printer.pages[i].text, h.state.ChosenWritings[i]);
         QCOMPARE(h.printer.pages[i].copies, 2);
@@ -724,8 +725,8 @@ void tst_FeastWizard::failingSaveKeepsTheWizard()
     QCOMPARE(h.prompter.messages.size(), 1);
     QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Critical);
     QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
-    QVERIFY(h.prompter.messages[0].text.startsWith("The Feast writings could not be saved in "
-                                                   + QDir::toNativeSeparators(path) + ": "));
+    QVERIFY(h.prompter.messages[0].text.startsWith("The file " + QDir::toNativeSeparators(path)
+                                                   + " could not be written: "));
     QVERIFY(h.wizard->isVisible());
     QCOMPARE(h.stepNumber(), QString("5 of 5"));
     QCOMPARE(h.state.ChosenWritings.size(), 1);

@@ -81,7 +81,8 @@ class tst_PagePrinter : public QObject
 private slots:
     void init();
     void longPageEndsAtTheLastWholeLine();
-    void copiesAreRepeatedPages();
+    void pagesOfOneJob_data();
+    void pagesOfOneJob();
     void unwritableFileIsNamed();
 };
 
@@ -104,7 +105,7 @@ void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
     QtPagePrinter pagePrinter(printer);
     QStringList expected;
     QString error;
-    QVERIFY(pagePrinter.printPage(longText(&expected), 1, &error));
+    QVERIFY(pagePrinter.printPages({longText(&expected)}, 1, &error));
 
     QCOMPARE(pageCount(pdf), 1);
     const auto size =
@@ -140,25 +141,50 @@ void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
              qPrintable(QString("a line of %1 pt still fits below %2").arg(pitch).arg(lastBottom)));
 }
 
-void tst_PagePrinter::copiesAreRepeatedPages()
+void tst_PagePrinter::pagesOfOneJob_data()
 {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("pages"); // each page's words
+    const QString a = "I. A short page.\r\n\r\nOrsavine p.12";
+    const QString b = "II. Another one.";
+    const QString c = "III. And a third.";
+    QTest::newRow("copies as repeated pages")
+        << QStringList{a} << 3
+        << QStringList{"I. A short page. Orsavine p.12", "I. A short page. Orsavine p.12",
+                       "I. A short page. Orsavine p.12"};
+    QTest::newRow("a page each") << QStringList{a, b, c} << 1
+                                 << QStringList{"I. A short page. Orsavine p.12",
+                                                "II. Another one.", "III. And a third."};
+    QTest::newRow("a page each, with copies")
+        << QStringList{b, c} << 2
+        << QStringList{"II. Another one.", "II. Another one.", "III. And a third.",
+                       "III. And a third."};
+}
+
+// Printed to a file, every page lands in the one document.
+void tst_PagePrinter::pagesOfOneJob()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, copies);
+    QFETCH(QStringList, pages);
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("copies.pdf");
+    const QString pdf = dir.filePath("pages.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     QtPagePrinter pagePrinter(printer);
     QString error;
-    QVERIFY(pagePrinter.printPage("I. A short page.\r\n\r\nOrsavine p.12", 3, &error));
+    QVERIFY2(pagePrinter.printPages(texts, copies, &error), qPrintable(error));
 
-    QCOMPARE(pageCount(pdf), 3);
-    for (int page = 1; page <= 3; ++page) {
-        QStringList texts;
+    QCOMPARE(pageCount(pdf), pages.size());
+    for (int page = 1; page <= pages.size(); ++page) {
+        QStringList words;
         for (const Word &word : wordsOfPage(pdf, page))
-            texts << word.text;
-        QCOMPARE(texts, QString("I. A short page. Orsavine p.12").split(' '));
+            words << word.text;
+        QCOMPARE(words, pages[page - 1].split(' '));
     }
-    QCOMPARE(printer.copyCount(), 3);
+    QCOMPARE(printer.copyCount(), copies);
 }
 
 void tst_PagePrinter::unwritableFileIsNamed()
@@ -170,7 +196,7 @@ void tst_PagePrinter::unwritableFileIsNamed()
     printer.setOutputFileName(pdf);
     QtPagePrinter pagePrinter(printer);
     QString error;
-    QVERIFY(!pagePrinter.printPage("text", 1, &error));
+    QVERIFY(!pagePrinter.printPages({"text"}, 1, &error));
     QCOMPARE(error, QString("the file %1 cannot be written: No such file or directory").arg(pdf));
 }
 

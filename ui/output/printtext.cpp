@@ -5,8 +5,13 @@
 
 bool PrintText(PagePrinter &printer, const QString &text, int copies, QString *error)
 {
+    return PrintTexts(printer, {text}, copies, error);
+}
+
+bool PrintTexts(PagePrinter &printer, const QStringList &texts, int copies, QString *error)
+{
     BusyCursor busy;
-    return printer.printPage(text, copies, error);
+    return printer.printPages(texts, copies, error);
 }
 
 QString printFailureMessage(const QString &error)

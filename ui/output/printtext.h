@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class PagePrinter;
 
 // Prints `text` as one page, `copies` times as the last print dialog chose. False with the
 // reason in `error` when it could not be printed.
 bool PrintText(PagePrinter &printer, const QString &text, int copies, QString *error);
+
+// Prints each text as a page of its own, in one job.
+bool PrintTexts(PagePrinter &printer, const QStringList &texts, int copies, QString *error);
 
 // What the reader is told when PrintText failed with `error`.
 QString printFailureMessage(const QString &error);

@@ -6,6 +6,7 @@
 #include "platform/systemdialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -39,19 +40,23 @@ bool writeTextFile(const QString &path, const QString &text, QString *error)
     return false;
 }
 
-void saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
-                const QString &text)
+SaveResult saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
+                      const QString &text)
 {
     const std::optional<QString> path = dialogs.showSave(dialogTitle);
     if (!path)
-        return;
+        return {};
     const QString title = QString::fromLatin1(kProgramTitle);
     if (FileExists(*path)
         && !prompter.askYesNo(QStringLiteral("File Exists. Overwrite it?"), title))
-        return;
+        return {};
+    const QString fullPath = QFileInfo(*path).absoluteFilePath();
     QString error;
-    if (!writeTextFile(*path, text, &error))
+    if (!writeTextFile(*path, text, &error)) {
         prompter.critical(QStringLiteral("The file %1 could not be written: %2.")
                               .arg(QDir::toNativeSeparators(*path), error),
                           title);
+        return {SaveOutcome::Failed, fullPath};
+    }
+    return {SaveOutcome::Saved, fullPath};
 }

@@ -9,7 +9,15 @@ class SystemDialogs;
 // a failure leaves whatever was there as it was. False with the reason in `error`.
 bool writeTextFile(const QString &path, const QString &text, QString *error);
 
+enum class SaveOutcome { Saved, NotSaved, Failed };
+
+struct SaveResult
+{
+    SaveOutcome outcome = SaveOutcome::NotSaved;
+    QString path; // the file's full path, once one was chosen
+};
+
 // The save dialog titled `dialogTitle`, the overwrite question when the chosen file exists,
 // then `text` written there. A failure is reported to the reader; a cancel or a No is not.
-void saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
-                const QString &text);
+SaveResult saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
+                      const QString &text);
