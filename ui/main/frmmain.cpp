@@ -16,6 +16,7 @@
 #include "ui/feast/frmfeast.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
+#include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/notebar.h"
@@ -343,12 +344,7 @@ void frmMain::applyDisplaySettingsToBoxes()
 {
     const DisplaySettings &settings = m_state.displaySettings;
     for (TextBox *box : {txtMain, txtNote}) {
-        QFont font = box->font();
-        font.setBold(settings.FontBold != 0);
-        font.setPointSize(settings.FontSize);
-        font.setFamily(settings.FontName);
-        font.setItalic(settings.FontItalic != 0);
-        box->setFont(font);
+        box->setFont(displayFont(settings, box->font()));
         QPalette palette = box->palette();
         QColor fore = colorFromSetting(settings.ForeColor);
         palette.setColor(QPalette::Text, fore);
