@@ -94,12 +94,17 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
             *error = QStringLiteral("it cannot be opened (%1)").arg(reason);
         return nullptr;
     }
+    // A committed note survives a power cut: a rollback journal leaves no -wal/-shm files in
+    // the reader's folder, and EXTRA also syncs the folder once the journal is deleted. A
+    // book that cannot switch (read-only, or held by another program) keeps its own mode.
+    connection.exec(QStringLiteral("PRAGMA synchronous = EXTRA"), nullptr);
     reason = checkBook(connection);
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
         return nullptr;
     }
+    connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
     return std::unique_ptr<BookDatabase>(
         new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection)));
 }

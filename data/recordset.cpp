@@ -11,6 +11,8 @@ template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// clang before 17 deduces no aggregate's template arguments by itself.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const std::array<QLatin1String, 5> kFieldNames = {QLatin1String("ID"), QLatin1String("page"),
                                                   QLatin1String("roman"), QLatin1String("body"),

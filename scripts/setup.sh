@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 # printed PDF back in the tests.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream)
+          appstream
+          clang)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

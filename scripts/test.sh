@@ -1,7 +1,30 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test.
+# Sets everything up and runs every test: the plain build, the same suite built with the
+# address and undefined-behaviour sanitizers, and the fuzz targets for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cd build
-ctest --output-on-failure -j"$(nproc)"
+
+jobs="$(nproc)"
+
+echo "== Tests (build/)"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORSAVINE_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build build-asan -j"$jobs"
+# Any report ends the test program with a failure.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+(cd build-asan && ctest --output-on-failure -j"$jobs")
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+echo "== Fuzz targets, 20 seconds each (build-fuzz/)"
+if command -v clang++ >/dev/null; then
+    fuzz/run 20
+else
+    echo "clang++ is not installed: fuzz targets skipped"
+fi
+echo "== All tests passed"

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -50,6 +51,7 @@ private slots:
     void missingBookEndsWithoutSettings();
     void terminationSignalEndsAsExitDoes_data();
     void terminationSignalEndsAsExitDoes();
+    void secondCopyIsRefusedNamingTheBook();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -62,6 +64,7 @@ void tst_StartSequence::init()
     QVERIFY(QDir().mkpath(m_dir->filePath("home")));
     QVERIFY(QDir().mkpath(m_dir->filePath("cwd")));
     qputenv("HOME", m_dir->filePath("home").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_dir->filePath("home/.config").toLocal8Bit());
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_dir->filePath("cwd"));
 }
@@ -94,6 +97,9 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     QVERIFY(prompter.messages.isEmpty());
     QCOMPARE(store.writeOrder.size(), 50);
     QCOMPARE(store.read("Settings", "ParagraphsPerPage", ""), QString("2"));
+    // A copy started next finds the way free.
+    QLockFile next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
+    QVERIFY(next.tryLock());
 }
 
 void tst_StartSequence::missingBookEndsWithoutSettings()
@@ -135,6 +141,25 @@ void tst_StartSequence::terminationSignalEndsAsExitDoes()
     QCOMPARE(test.store.writeOrder.size(), 50);
     QCOMPARE(test.store.flushes, 1);
     QVERIFY(test.prompter.messages.isEmpty());
+}
+
+void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
+{
+    const QString book = m_dir->filePath("cwd/Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(3)));
+    QVERIFY(QDir().mkpath(m_dir->filePath("home/.config/Vestorin")));
+    QLockFile first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
+    QVERIFY(first.tryLock());
+
+    TestSeams test;
+    QCOMPARE(runProgram(test.seams()), 1);
+    QCOMPARE(test.prompter.messages.size(), 1);
+    QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
+    QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));
+    QVERIFY(test.store.writeOrder.isEmpty());
+    QCOMPARE(test.store.flushes, 0);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(tst_StartSequence)

@@ -52,6 +52,8 @@ public:
     bool saveNotes();
     // The book tool that converts an Access book; the one beside the program unless set.
     void setBookTool(const QString &path) { m_bookTool = path; }
+    // The book file Load() opened.
+    QString bookPath() const;
 
     void ShowPage();
     void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
