@@ -1,0 +1,26 @@
+// The floor for start-up and memory: a bare Qt Widgets program that shows one main window
+// holding a text in a plain text box.
+//
+// usage: bench_floorwindow TITLE TEXTFILE
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    QMainWindow window;
+    auto *text = new QPlainTextEdit(&window);
+    text->setPlainText(QString::fromUtf8(file.readAll()));
+    window.setCentralWidget(text);
+    window.setWindowTitle(QString::fromLocal8Bit(argv[1]));
+    window.resize(1152, 720);
+    window.show();
+    return QApplication::exec();
+}
