@@ -85,7 +85,8 @@ int runProgram(const Seams &seams)
         main.saveNotes();
     });
 
-    main.show();
+    // Shown with its first page and title, never blank.
     main.openBook();
+    main.show();
     return QApplication::exec();
 }
