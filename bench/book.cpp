@@ -179,7 +179,8 @@ int reportFromInput(const std::string &name, const std::string &unit)
     return 0;
 }
 
-const char kAbsent[] = "qzxv absent phrase";
+// Its start is common in the sample text, so both sides compare often.
+const char kAbsent[] = "the lamp of the morning";
 
 int find(const char *path, int runs)
 {
