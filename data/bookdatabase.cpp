@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -12,6 +14,10 @@ const QStringList kFields = {QStringLiteral("ID"), QStringLiteral("page"), QStri
 
 const QString kSelectAll =
     QStringLiteral("SELECT rowid, ID, page, roman, body, note FROM tblMain ORDER BY ID, rowid");
+// The first page needs only a few bodies: the rest waits until it is needed.
+const QString kSelectIndex =
+    QStringLiteral("SELECT rowid, ID, page, roman FROM tblMain ORDER BY ID, rowid");
+const QString kSelectText = QStringLiteral("SELECT rowid, body, note FROM tblMain");
 
 // The reader's words for why the file could not be read as a book.
 QString readFailure(int code, const QString &message)
@@ -77,6 +83,13 @@ bool folderIsWritable(const QString &path)
     return QFileInfo(QFileInfo(path).absolutePath()).isWritable();
 }
 
+// A committed note survives a power cut: EXTRA syncs the journal, the file and, once the
+// journal is deleted, its folder.
+void keepNotesThroughPowerCuts(SqliteConnection &connection)
+{
+    connection.exec(QStringLiteral("PRAGMA synchronous = EXTRA"), nullptr);
+}
+
 } // namespace
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection)
@@ -94,35 +107,114 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
             *error = QStringLiteral("it cannot be opened (%1)").arg(reason);
         return nullptr;
     }
-    // A committed note survives a power cut: a rollback journal leaves no -wal/-shm files in
-    // the reader's folder, and EXTRA also syncs the folder once the journal is deleted. A
-    // book that cannot switch (read-only, or held by another program) keeps its own mode.
-    connection.exec(QStringLiteral("PRAGMA synchronous = EXTRA"), nullptr);
+    keepNotesThroughPowerCuts(connection);
     reason = checkBook(connection);
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
         return nullptr;
     }
+    // A rollback journal leaves no -wal/-shm files in the reader's folder. A book that cannot
+    // switch (read-only, or held by another program) keeps its own mode.
     connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
     return std::unique_ptr<BookDatabase>(
         new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection)));
 }
 
-bool BookDatabase::readAll(std::vector<BookRow> &rows, QString *error) const
+bool BookDatabase::copyIsCurrent() const
 {
-    SqliteStatement select(m_connection, kSelectAll);
-    std::vector<BookRow> read;
+    if (m_copyConnection != m_connection.handle())
+        return false;
+    SqliteStatement version(m_connection, QStringLiteral("PRAGMA data_version"));
+    return version.step() && version.column(0).toLongLong() == m_copyVersion;
+}
+
+bool BookDatabase::readAll(std::vector<BookRow> &rows, QString *error, bool withText) const
+{
+    if (!copyIsCurrent()) {
+        // The version first: a change made while reading shows at the next look.
+        SqliteStatement version(m_connection, QStringLiteral("PRAGMA data_version"));
+        const qint64 readAt = version.step() ? version.column(0).toLongLong() : -1;
+        SqliteStatement select(m_connection, kSelectIndex);
+        std::vector<BookRow> read;
+        while (select.step()) {
+            read.push_back({select.column(0).toLongLong(),
+                            select.column(1),
+                            select.column(2),
+                            select.column(3),
+                            {},
+                            {},
+                            false});
+        }
+        if (!select.error().isEmpty()) {
+            if (error)
+                *error = select.error();
+            return false;
+        }
+        m_copy = std::move(read);
+        m_copyIndex.clear();
+        for (size_t i = 0; i < m_copy.size(); ++i)
+            m_copyIndex.insert(m_copy[i].rowid, i);
+        m_copyConnection = readAt < 0 ? nullptr : m_connection.handle();
+        m_copyVersion = readAt;
+    }
+    if (withText && !readTextOfAll(error))
+        return false;
+    rows = m_copy;
+    return true;
+}
+
+bool BookDatabase::readTextOfAll(QString *error) const
+{
+    if (std::all_of(m_copy.begin(), m_copy.end(), [](const BookRow &row) {
+            return row.hasText;
+        }))
+        return true;
+    SqliteStatement select(m_connection, kSelectText);
     while (select.step()) {
-        read.push_back({select.column(0).toLongLong(), select.column(1), select.column(2),
-                        select.column(3), select.column(4), select.column(5)});
+        const auto found = m_copyIndex.constFind(select.column(0).toLongLong());
+        if (found == m_copyIndex.cend() || m_copy[*found].hasText)
+            continue;
+        BookRow &row = m_copy[*found];
+        row.body = select.column(1);
+        row.note = select.column(2);
+        row.hasText = true;
     }
     if (!select.error().isEmpty()) {
         if (error)
             *error = select.error();
         return false;
     }
-    rows = std::move(read);
+    return true;
+}
+
+bool BookDatabase::readText(BookRow &row, QString *error) const
+{
+    const bool current = copyIsCurrent();
+    const auto found = current ? m_copyIndex.constFind(row.rowid) : m_copyIndex.cend();
+    if (found != m_copyIndex.cend() && m_copy[*found].hasText) {
+        row.body = m_copy[*found].body;
+        row.note = m_copy[*found].note;
+        row.hasText = true;
+        return true;
+    }
+    SqliteStatement select(m_connection,
+                           QStringLiteral("SELECT body, note FROM tblMain WHERE rowid = ?"));
+    select.bind(1, row.rowid);
+    const bool present = select.step();
+    if (!select.error().isEmpty()) {
+        if (error)
+            *error = select.error();
+        return false;
+    }
+    row.body = present ? select.column(0) : QVariant();
+    row.note = present ? select.column(1) : QVariant();
+    row.hasText = true;
+    if (found != m_copyIndex.cend()) {
+        m_copy[*found].body = row.body;
+        m_copy[*found].note = row.note;
+        m_copy[*found].hasText = true;
+    }
     return true;
 }
 
@@ -137,8 +229,11 @@ bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
     // file may accept by now.
     if (m_connection.isReadOnly()) {
         SqliteConnection fresh;
-        if (fresh.open(m_path, SQLITE_OPEN_READWRITE, nullptr) && !fresh.isReadOnly())
+        if (fresh.open(m_path, SQLITE_OPEN_READWRITE, nullptr) && !fresh.isReadOnly()) {
+            keepNotesThroughPowerCuts(fresh);
             m_connection = std::move(fresh);
+            m_copyConnection = nullptr; // its data_version counts from anew
+        }
     }
     SqliteStatement update(m_connection,
                            QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ?"));
@@ -155,5 +250,9 @@ bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
             *error = QStringLiteral("its section is no longer in the file");
         return false;
     }
+    // The connection's own writes leave data_version as it is.
+    const auto found = m_copyIndex.constFind(rowid);
+    if (found != m_copyIndex.cend() && m_copy[*found].hasText)
+        m_copy[*found].note = note;
     return true;
 }

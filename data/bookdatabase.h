@@ -2,6 +2,7 @@
 
 #include "data/sqlite.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,8 @@ struct BookRow
     QVariant roman;
     QVariant body;
     QVariant note;
+    // False while body and note are still only in the file; readText() fills them in.
+    bool hasText = true;
 };
 
 // The book file: a SQLite database with table tblMain (ID, page, roman, body, note).
@@ -35,8 +38,12 @@ public:
     // journal, is read-only.
     bool isReadOnly() const;
 
-    // Every record of tblMain in ascending ID. False with `error` on a database error.
-    bool readAll(std::vector<BookRow> &rows, QString *error) const;
+    // Every record of tblMain in ascending ID. Without `withText`, body and note are left
+    // unread where they have not been read yet. What was read is kept, and read again only
+    // once another connection has changed the file. False with `error` on a database error.
+    bool readAll(std::vector<BookRow> &rows, QString *error, bool withText = true) const;
+    // Fills in body and note of a row read without them; a row gone from the file gets NULLs.
+    bool readText(BookRow &row, QString *error) const;
 
     // Writes one note in its own committed transaction. False with `error` when the file
     // refuses it or the record is gone.
@@ -44,7 +51,14 @@ public:
 
 private:
     BookDatabase(QString path, SqliteConnection connection);
+    bool copyIsCurrent() const;
+    bool readTextOfAll(QString *error) const;
 
     QString m_path;
     SqliteConnection m_connection;
+    // The records as last read, with the connection and its data_version they were read at.
+    mutable std::vector<BookRow> m_copy;
+    mutable QHash<qint64, size_t> m_copyIndex; // by rowid
+    mutable const void *m_copyConnection = nullptr;
+    mutable qint64 m_copyVersion = -1;
 };

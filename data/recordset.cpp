@@ -94,21 +94,18 @@ bool RecordSet::refresh()
     flushNotes();
     std::vector<BookRow> read;
     QString error;
-    if (!m_database.readAll(read, &error)) {
+    // The table alone shows its first page from a few bodies; a query needs them all.
+    if (!m_database.readAll(read, &error, m_query.has_value())) {
         m_lastError = error;
         return false;
     }
     std::vector<Row> rows;
     rows.reserve(read.size());
     for (BookRow &data : read) {
-        // A note that could not be written yet is still the reader's latest text.
-        const auto pending = m_pendingNotes.constFind(data.rowid);
-        if (pending != m_pendingNotes.cend())
-            data.note = *pending;
-        Row row{std::move(data), {}, {}};
-        if (m_query
-            && (row.data.body.isNull()
-                || !m_query->matchesFolded(foldedField(row.foldedBody, row.data.body))))
+        Row row{std::move(data), {}};
+        if (row.data.hasText)
+            withText(row);
+        if (m_query && (row.data.body.isNull() || !m_query->matchesFolded(foldedBody(row))))
             continue;
         rows.push_back(std::move(row));
     }
@@ -126,14 +123,56 @@ QVariant RecordSet::field(const QString &name, int ahead) const
     const int position = m_position + ahead;
     if (eof() || bof() || position < 0 || position >= recordCount())
         return {};
-    const BookRow &data = m_rows[position].data;
+    const Row &row = m_rows[position];
+    const BookRow &data = row.data;
     const std::array<const QVariant *, 5> values = {&data.id, &data.page, &data.roman, &data.body,
                                                     &data.note};
     for (size_t i = 0; i < kFieldNames.size(); ++i) {
-        if (name.compare(kFieldNames[i], Qt::CaseInsensitive) == 0)
-            return *values[i];
+        if (name.compare(kFieldNames[i], Qt::CaseInsensitive) != 0)
+            continue;
+        if (values[i] == &data.body || values[i] == &data.note)
+            withText(row);
+        return *values[i];
     }
     return {};
+}
+
+const BookRow &RecordSet::withText(const Row &row) const
+{
+    if (!row.data.hasText) {
+        // A body that cannot be read shows as empty; the next look tries again.
+        QString error;
+        if (!m_database.readText(row.data, &error))
+            return row.data;
+    }
+    // A note that could not be written yet is still the reader's latest text.
+    const auto pending = m_pendingNotes.constFind(row.data.rowid);
+    if (pending != m_pendingNotes.cend() && row.data.note != QVariant(*pending)) {
+        row.data.note = *pending;
+        row.foldedNote.reset();
+    }
+    return row.data;
+}
+
+void RecordSet::readAllText()
+{
+    // One statement for the whole book rather than one for each section.
+    if (std::all_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
+            return row.data.hasText;
+        }))
+        return;
+    std::vector<BookRow> all;
+    m_database.readAll(all, nullptr, true);
+}
+
+const QString &RecordSet::foldedBody(const Row &row) const
+{
+    const QString body = withText(row).body.toString();
+    auto cached = m_foldedBodies.find(row.data.rowid);
+    if (cached == m_foldedBodies.end()
+        || (cached->first.constData() != body.constData() && cached->first != body))
+        cached = m_foldedBodies.insert(row.data.rowid, {body, body.toCaseFolded()});
+    return cached->second;
 }
 
 void RecordSet::moveFirst()
@@ -204,6 +243,7 @@ void RecordSet::setCurrentNote(const QString &note)
     if (eof() || bof())
         return;
     Row &row = m_rows[m_position];
+    withText(row);
     const qint64 rowid = row.data.rowid;
     // Showing a note in the box is no edit: a NULL note stays NULL.
     if (!m_pendingNotes.contains(rowid) && row.data.note.toString() == note)
@@ -259,11 +299,11 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
                               return equalsNumber(row.data.page, c.page);
                           },
                           [&](const BodyContains &c) {
-                              return !row.data.body.isNull()
-                                     && foldedField(row.foldedBody, row.data.body).contains(c.text);
+                              return !withText(row).body.isNull()
+                                     && foldedBody(row).contains(c.text);
                           },
                           [&](const NoteContains &c) {
-                              return !row.data.note.isNull()
+                              return !withText(row).note.isNull()
                                      && foldedField(row.foldedNote, row.data.note).contains(c.text);
                           },
                       },
@@ -281,6 +321,9 @@ void RecordSet::moveTo(int position)
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
     writeNotes(false);
+    if (std::holds_alternative<BodyContains>(criterion)
+        || std::holds_alternative<NoteContains>(criterion))
+        readAllText();
     const Criterion folded = foldedCriterion(criterion);
     for (int i = start; i >= 0 && i < recordCount(); i += step) {
         if (matches(m_rows[i], folded)) {

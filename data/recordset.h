@@ -4,6 +4,7 @@
 #include "data/bookdatabase.h"
 #include "data/criteria.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -106,11 +107,13 @@ signals:
 private:
     struct Row
     {
-        BookRow data;
-        mutable std::optional<QString> foldedBody;
+        mutable BookRow data; // body and note are read when first asked for
         mutable std::optional<QString> foldedNote;
     };
 
+    const BookRow &withText(const Row &row) const;
+    void readAllText();
+    const QString &foldedBody(const Row &row) const;
     bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion) const;
     void moveTo(int position);
@@ -127,4 +130,6 @@ private:
     QString m_lastError;
     QMap<qint64, QString> m_pendingNotes; // by rowid
     QSet<qint64> m_reportedFailures;
+    // By rowid, the body and its case folding, kept across refreshes while the body is the same.
+    mutable QHash<qint64, std::pair<QString, QString>> m_foldedBodies;
 };
