@@ -8,9 +8,7 @@ cd "$(dirname "$0")/.."
 # printed PDF back in the tests.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream
-          clang
-          libx11-dev xvfb)
+          appstream clang libx11-dev xvfb)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
