@@ -1,5 +1,7 @@
 #include "data/bodyquery.h"
 
+#include "data/foldedsearch.h"
+
 namespace {
 
 QString likeLiteral(const QString &term)
@@ -33,7 +35,7 @@ bool BodyQuery::matchesFolded(const QString &foldedBody) const
                 return true;
             groupHolds = true;
         }
-        groupHolds = groupHolds && foldedBody.contains(term.folded);
+        groupHolds = groupHolds && foldedContains(foldedBody, term.folded);
     }
     return groupHolds;
 }

@@ -1,5 +1,7 @@
 #include "data/recordset.h"
 
+#include "data/foldedsearch.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -291,23 +293,23 @@ bool RecordSet::writeNotes(bool retryFailed)
 
 bool RecordSet::matches(const Row &row, const Criterion &criterion) const
 {
-    return std::visit(Overloaded{
-                          [&](const IdEquals &c) {
-                              return c.id && equalsNumber(row.data.id, *c.id);
-                          },
-                          [&](const PageEquals &c) {
-                              return equalsNumber(row.data.page, c.page);
-                          },
-                          [&](const BodyContains &c) {
-                              return !withText(row).body.isNull()
-                                     && foldedBody(row).contains(c.text);
-                          },
-                          [&](const NoteContains &c) {
-                              return !withText(row).note.isNull()
-                                     && foldedField(row.foldedNote, row.data.note).contains(c.text);
-                          },
-                      },
-                      criterion);
+    return std::visit(
+        Overloaded{
+            [&](const IdEquals &c) {
+                return c.id && equalsNumber(row.data.id, *c.id);
+            },
+            [&](const PageEquals &c) {
+                return equalsNumber(row.data.page, c.page);
+            },
+            [&](const BodyContains &c) {
+                return !withText(row).body.isNull() && foldedContains(foldedBody(row), c.text);
+            },
+            [&](const NoteContains &c) {
+                return !withText(row).note.isNull()
+                       && foldedContains(foldedField(row.foldedNote, row.data.note), c.text);
+            },
+        },
+        criterion);
 }
 
 void RecordSet::moveTo(int position)

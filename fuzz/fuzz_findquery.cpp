@@ -30,6 +30,8 @@ const std::vector<const char *> kBodies = {
     "tab\tand\r\nnew line, and a long run: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.",
     "Emoji 😀 and combining e\xcc\x81 and é.",
     "The word again: word WORD Word.",
+    // Units that share a byte with 'e' and 'a' at odd and even places.
+    "\xe6\x94\x80\xc5\xa5e \xe6\x84\x80a\xc4\xa1 tea.",
 };
 
 QString bookPath()
