@@ -120,8 +120,14 @@ int main(int argc, char *argv[])
     }
     const auto shown = std::chrono::steady_clock::now();
     const long memory = peakMemoryKb(child);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    // Ended as a logout ends it, so that it leaves no lock behind for the next start.
+    kill(child, SIGTERM);
+    for (int i = 0; i < 500 && waitpid(child, nullptr, WNOHANG) != child; ++i)
+        usleep(10000);
+    if (kill(child, 0) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     XCloseDisplay(display);
     if (!found) {
         std::fprintf(stderr, "no window titled \"%s\" was shown\n", wanted.c_str());
