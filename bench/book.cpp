@@ -179,16 +179,18 @@ int reportFromInput(const std::string &name, const std::string &unit)
     return 0;
 }
 
-// Its start is common in the sample text, so both sides compare often.
+// Absent texts: one whose start is common in the sample text, so both sides compare often,
+// and one of rare letters, which the floor's memchr skips through.
 const char kAbsent[] = "the lamp of the morning";
+const char kAbsentRare[] = "qzxv absent phrase";
 
-int find(const char *path, int runs)
+int find(const char *path, int runs, const char *absentText, const std::string &name)
 {
     auto book = openBook(path);
     RecordSet set(*book);
     if (!set.refresh())
         fail("cannot read the book");
-    const BodyContains absent{QString::fromLatin1(kAbsent)};
+    const BodyContains absent{QString::fromLatin1(absentText)};
 
     RawDb db(path);
     std::string text;
@@ -205,14 +207,14 @@ int find(const char *path, int runs)
     });
     volatile size_t sink = 0;
     interleave(
-        "find", runs,
+        name, runs,
         [&] {
             set.findFirst(absent);
             if (!set.noMatch())
                 fail("the absent text was found");
         },
         [&] {
-            sink = std::string_view(text).find(kAbsent);
+            sink = std::string_view(text).find(absentText);
         });
     return 0;
 }
@@ -318,7 +320,8 @@ int main(int argc, char *argv[])
     if ((command == "find" || command == "query" || command == "save") && argc == 4) {
         const int runs = std::max(9, std::atoi(argv[3]));
         if (command == "find")
-            return find(argv[2], runs);
+            return find(argv[2], runs, kAbsent, "find")
+                   || find(argv[2], runs, kAbsentRare, "find, rare letters");
         if (command == "query")
             return query(argv[2], runs);
         return save(argv[2], runs);

@@ -1,5 +1,6 @@
 #include "data/foldedsearch.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -7,15 +8,20 @@ namespace {
 
 // Higher is rarer. Lower-case letters by their frequency in English prose; blanks and
 // punctuation are the commonest units, other scripts and signs taken as rare.
+constexpr std::array<signed char, 128> kAsciiRarity = [] {
+    std::array<signed char, 128> rarity{};
+    rarity.fill(20);
+    constexpr std::string_view kByFrequency = "etaoinsrhldcumfpgwybvkxjqz";
+    for (size_t i = 0; i < kByFrequency.size(); ++i)
+        rarity[static_cast<unsigned char>(kByFrequency[i])] = static_cast<signed char>(i);
+    for (const char common : {' ', ',', '.'})
+        rarity[static_cast<unsigned char>(common)] = -1;
+    return rarity;
+}();
+
 int rarity(char16_t unit)
 {
-    constexpr std::u16string_view kByFrequency = u"etaoinsrhldcumfpgwybvkxjqz";
-    if (unit == u' ' || unit == u',' || unit == u'.')
-        return -1;
-    const size_t letter = kByFrequency.find(unit);
-    if (letter != std::u16string_view::npos)
-        return static_cast<int>(letter);
-    return unit < 0x80 ? 20 : 22;
+    return unit < 0x80 ? kAsciiRarity[unit] : 22;
 }
 
 // The first `unit` in [from, to): memchr on the unit's first byte, which runs far faster
@@ -62,7 +68,10 @@ bool foldedContains(QStringView text, QStringView needle)
         const char16_t *found = findUnit(from, to, unit);
         if (!found)
             return false;
-        if (std::memcmp(found - anchor, wanted, static_cast<size_t>(needle.size()) * 2) == 0)
+        // The ends first: most near misses differ there, cheaper than a call.
+        const char16_t *start = found - anchor;
+        if (start[0] == wanted[0] && start[needle.size() - 1] == wanted[needle.size() - 1]
+            && std::memcmp(start, wanted, static_cast<size_t>(needle.size()) * 2) == 0)
             return true;
         from = found + 1;
     }
