@@ -31,7 +31,9 @@ const std::vector<const char *> kBodies = {
     "Emoji 😀 and combining e\xcc\x81 and é.",
     "The word again: word WORD Word.",
     // Units that share a byte with 'e' and 'a' at odd and even places.
-    "\xe6\x94\x80\xc5\xa5e \xe6\x84\x80a\xc4\xa1 tea.",
+    "\xe6\x94\x80\xc5\xa5"
+    "e \xe6\x84\x80"
+    "a\xc5\xa1 tea.",
 };
 
 QString bookPath()
