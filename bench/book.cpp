@@ -3,8 +3,8 @@
 // usage: bench_book firstpage BOOK TEXTFILE   prints the first page's title, writes its text
 //        bench_book scale IN OUT N            copies a book with every body repeated N times
 //        bench_book report NAME UNIT          figures from lines "program floor" on stdin
-//        bench_book find BOOK RUNS
-//        bench_book query BOOK RUNS
+//        bench_book find BOOK RUNS [LABEL]
+//        bench_book query BOOK RUNS [LABEL]
 //        bench_book save BOOK RUNS
 #include "data/bodyquery.h"
 #include "data/bookdatabase.h"
@@ -226,7 +226,7 @@ const std::vector<std::pair<BodyQuery::Connector, const char *>> kTerms = {
     {BodyQuery::Connector::And, "quiet"}, {BodyQuery::Connector::Or, "seeker"},
     {BodyQuery::Connector::And, "mirror"}};
 
-int query(const char *path, int runs)
+int query(const char *path, int runs, const std::string &name)
 {
     auto book = openBook(path);
     RecordSet set(*book);
@@ -253,7 +253,7 @@ int query(const char *path, int runs)
     int floorRows = 0;
     volatile size_t sink = 0;
     interleave(
-        "query", runs,
+        name, runs,
         [&] {
             set.setQuerySource(bodyQuery);
             if (!set.refresh())
@@ -317,13 +317,14 @@ int main(int argc, char *argv[])
         return scale(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "report" && argc == 4)
         return reportFromInput(argv[2], argv[3]);
-    if ((command == "find" || command == "query" || command == "save") && argc == 4) {
+    if ((command == "find" || command == "query" || command == "save") && argc >= 4) {
         const int runs = std::max(9, std::atoi(argv[3]));
+        const std::string label = argc > 4 ? std::string(" ") + argv[4] : std::string();
         if (command == "find")
-            return find(argv[2], runs, kAbsent, "find")
-                   || find(argv[2], runs, kAbsentRare, "find, rare letters");
+            return find(argv[2], runs, kAbsent, "find" + label)
+                   || find(argv[2], runs, kAbsentRare, "find, rare letters" + label);
         if (command == "query")
-            return query(argv[2], runs);
+            return query(argv[2], runs, "query" + label);
         return save(argv[2], runs);
     }
     std::fprintf(stderr, "usage: see the top of bench/book.cpp\n");
