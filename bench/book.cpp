@@ -1,7 +1,6 @@
 // The in-process benchmarks and their floors, and the helpers bench/run needs.
 //
 // usage: bench_book firstpage BOOK TEXTFILE   prints the first page's title, writes its text
-//        bench_book scale IN OUT N            copies a book with every body repeated N times
 //        bench_book report NAME UNIT          figures from lines "program floor" on stdin
 //        bench_book find BOOK RUNS [LABEL]
 //        bench_book query BOOK RUNS [LABEL]
@@ -126,40 +125,6 @@ int firstPage(const char *bookPath, const char *textPath)
                                     page.lastPage, false)
                             .toStdString()
                             .c_str());
-    return 0;
-}
-
-int scale(const char *in, const char *out, int factor)
-{
-    QFile::remove(QString::fromLocal8Bit(out));
-    if (!QFile::copy(QString::fromLocal8Bit(in), QString::fromLocal8Bit(out)))
-        fail("cannot copy the book");
-    RawDb db(out);
-    db.exec("BEGIN");
-    sqlite3_stmt *read = nullptr;
-    sqlite3_stmt *write = nullptr;
-    sqlite3_prepare_v2(db.db, "SELECT rowid, body FROM tblMain", -1, &read, nullptr);
-    sqlite3_prepare_v2(db.db, "UPDATE tblMain SET body = ? WHERE rowid = ?", -1, &write, nullptr);
-    std::vector<std::pair<sqlite3_int64, std::string>> bodies;
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(read, 1));
-        bodies.emplace_back(sqlite3_column_int64(read, 0), text ? text : "");
-    }
-    sqlite3_finalize(read);
-    for (const auto &[rowid, body] : bodies) {
-        std::string grown;
-        for (int i = 0; i < factor; ++i)
-            grown += (i ? " " : "") + body;
-        sqlite3_bind_text(write, 1, grown.c_str(), static_cast<int>(grown.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_int64(write, 2, rowid);
-        if (sqlite3_step(write) != SQLITE_DONE)
-            fail(sqlite3_errmsg(db.db));
-        sqlite3_reset(write);
-    }
-    sqlite3_finalize(write);
-    db.exec("COMMIT");
-    db.exec("VACUUM");
     return 0;
 }
 
@@ -313,8 +278,6 @@ int main(int argc, char *argv[])
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "firstpage" && argc == 4)
         return firstPage(argv[2], argv[3]);
-    if (command == "scale" && argc == 5)
-        return scale(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "report" && argc == 4)
         return reportFromInput(argv[2], argv[3]);
     if ((command == "find" || command == "query" || command == "save") && argc >= 4) {
