@@ -416,7 +416,8 @@ void tst_SearchDialogs::queryIntoTheHeadersIndex()
     Harness h;
     QVERIFY(h.startWith(queryBook()));
     QTest::mouseClick(h.control<QPushButton>("cmdQuery(0)"), Qt::LeftButton);
-    auto *query = h.shown<frmQuery>();
+    // The query window deletes itself once closed.
+    QPointer<frmQuery> query = h.shown<frmQuery>();
     h.in<QLineEdit>(query, "txtQuery(0)")->setText("beta");
     h.in<QCheckBox>(query, "chkHeader")->setChecked(true);
     h.click(query, "cmdQuery(0)");
@@ -427,7 +428,7 @@ void tst_SearchDialogs::queryIntoTheHeadersIndex()
     QCOMPARE(headers->windowTitle(), QString("Headers from your 'Query' (3 displayed)"));
     QTRY_COMPARE(QApplication::activeWindow(), headers);
     QCOMPARE(h.currentId(), 2);
-    QVERIFY(!query->isVisible());
+    QVERIFY(!query || !query->isVisible());
 }
 
 void tst_SearchDialogs::queryClearFormCancelAndReopen()
