@@ -6,9 +6,9 @@
 #include "platform/qtsettingsstore.h"
 #include "platform/qtsystemdialogs.h"
 #include "platform/seams.h"
+#include "platform/sharedprinter.h"
 
 #include <QApplication>
-#include <QPrinter>
 
 int main(int argc, char *argv[])
 {
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
     QtPrompter prompter;
     QtSettingsStore settings;
-    QPrinter printer(QPrinter::HighResolution);
+    SharedPrinter printer;
     QtSystemDialogs dialogs(printer);
     QtPagePrinter pagePrinter(printer);
     QtClock clock;

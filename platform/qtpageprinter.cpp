@@ -1,5 +1,7 @@
 #include "platform/qtpageprinter.h"
 
+#include "platform/sharedprinter.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -54,18 +56,23 @@ void drawFittingLines(QPainter &painter, QTextLayout &layout, const QRectF &box)
 
 } // namespace
 
-QtPagePrinter::QtPagePrinter(QPrinter &printer)
+QtPagePrinter::QtPagePrinter(SharedPrinter &printer)
     : m_printer(printer)
 {}
+
+QPrinter &QtPagePrinter::printer() const
+{
+    return m_printer.get();
+}
 
 int QtPagePrinter::PreparePrinter(int copies)
 {
     copies = qMax(1, copies);
-    m_printer.setFullPage(true);
-    m_printer.setPageOrientation(QPageLayout::Portrait);
+    printer().setFullPage(true);
+    printer().setPageOrientation(QPageLayout::Portrait);
     // PDF output, for one, cannot make copies: they are printed as repeated pages.
-    const bool printerCopies = m_printer.supportsMultipleCopies();
-    m_printer.setCopyCount(printerCopies ? copies : 1);
+    const bool printerCopies = printer().supportsMultipleCopies();
+    printer().setCopyCount(printerCopies ? copies : 1);
     return printerCopies ? 1 : copies;
 }
 
@@ -73,20 +80,20 @@ bool QtPagePrinter::printPages(const QStringList &texts, int copies, QString *er
 {
     const bool printed = drawPages(texts, PreparePrinter(copies), error);
     // The next print dialog offers the copies chosen last.
-    m_printer.setCopyCount(qMax(1, copies));
+    printer().setCopyCount(qMax(1, copies));
     return printed;
 }
 
 bool QtPagePrinter::drawPages(const QStringList &texts, int repeats, QString *error)
 {
     QPainter painter;
-    if (!painter.begin(&m_printer)) {
+    if (!painter.begin(&printer())) {
         if (error)
             *error = startFailure();
         return false;
     }
-    const qreal perTwipX = m_printer.logicalDpiX() / kTwipsPerInch;
-    const qreal perTwipY = m_printer.logicalDpiY() / kTwipsPerInch;
+    const qreal perTwipX = printer().logicalDpiX() / kTwipsPerInch;
+    const qreal perTwipY = printer().logicalDpiY() / kTwipsPerInch;
     const QRectF box(kTextLeft * perTwipX, kTextTop * perTwipY, kTextWidth * perTwipX,
                      kTextHeight * perTwipY);
     QTextOption option;
@@ -95,21 +102,21 @@ bool QtPagePrinter::drawPages(const QStringList &texts, int repeats, QString *er
     bool ok = true;
     bool first = true;
     for (const QString &text : texts) {
-        QTextLayout layout(withLineSeparators(text), printFont(), &m_printer);
+        QTextLayout layout(withLineSeparators(text), printFont(), &printer());
         layout.setTextOption(option);
         for (int repeat = 0; ok && repeat < repeats; ++repeat) {
-            if (!first && !m_printer.newPage())
+            if (!first && !printer().newPage())
                 ok = false;
             first = false;
             if (!ok)
                 break;
-            painter.fillRect(m_printer.paperRect(QPrinter::DevicePixel), Qt::white);
+            painter.fillRect(printer().paperRect(QPrinter::DevicePixel), Qt::white);
             painter.setPen(Qt::black);
             drawFittingLines(painter, layout, box);
         }
     }
-    ok = painter.end() && ok && m_printer.printerState() != QPrinter::Error
-         && m_printer.printerState() != QPrinter::Aborted;
+    ok = painter.end() && ok && printer().printerState() != QPrinter::Error
+         && printer().printerState() != QPrinter::Aborted;
     if (!ok && error)
         *error = QStringLiteral("%1 stopped while printing").arg(printerDescription());
     return ok;
@@ -117,18 +124,18 @@ bool QtPagePrinter::drawPages(const QStringList &texts, int repeats, QString *er
 
 QString QtPagePrinter::printerDescription() const
 {
-    if (!m_printer.outputFileName().isEmpty())
-        return QStringLiteral("the file %1").arg(m_printer.outputFileName());
-    if (!m_printer.printerName().isEmpty())
-        return QStringLiteral("the printer %1").arg(m_printer.printerName());
+    if (!printer().outputFileName().isEmpty())
+        return QStringLiteral("the file %1").arg(printer().outputFileName());
+    if (!printer().printerName().isEmpty())
+        return QStringLiteral("the printer %1").arg(printer().printerName());
     return QStringLiteral("the printer");
 }
 
 QString QtPagePrinter::startFailure() const
 {
-    if (!m_printer.outputFileName().isEmpty()) {
+    if (!printer().outputFileName().isEmpty()) {
         // The printer does not say why; opening the file does.
-        QFile file(m_printer.outputFileName());
+        QFile file(printer().outputFileName());
         const bool existed = file.exists();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             return QStringLiteral("%1 cannot be written: %2")

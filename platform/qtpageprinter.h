@@ -3,6 +3,7 @@
 #include "platform/pageprinter.h"
 
 class QPrinter;
+class SharedPrinter;
 
 // Prints each page as the print form shows it: a white page carrying the text in "Arial"
 // 11.25 pt bold, wrapped within 11250 twips and cut after the last whole line that fits within
@@ -10,7 +11,7 @@ class QPrinter;
 class QtPagePrinter : public PagePrinter
 {
 public:
-    explicit QtPagePrinter(QPrinter &printer);
+    explicit QtPagePrinter(SharedPrinter &printer);
 
     bool printPages(const QStringList &texts, int copies, QString *error) override;
 
@@ -21,5 +22,7 @@ private:
     QString printerDescription() const;
     QString startFailure() const;
 
-    QPrinter &m_printer;
+    QPrinter &printer() const;
+
+    SharedPrinter &m_printer;
 };

@@ -1,5 +1,7 @@
 #include "platform/qtsystemdialogs.h"
 
+#include "platform/sharedprinter.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -37,9 +39,14 @@ private:
 
 } // namespace
 
-QtSystemDialogs::QtSystemDialogs(QPrinter &printer)
+QtSystemDialogs::QtSystemDialogs(SharedPrinter &printer)
     : m_printer(printer)
 {}
+
+QPrinter &QtSystemDialogs::printer() const
+{
+    return m_printer.get();
+}
 
 std::optional<qint32> QtSystemDialogs::showColor(qint32 current)
 {
@@ -76,10 +83,10 @@ std::optional<SystemDialogs::Font> QtSystemDialogs::showFont(const Font &current
 std::optional<int> QtSystemDialogs::showPrinter()
 {
     const Owner owner;
-    QPrintDialog dialog(&m_printer, owner.window());
+    QPrintDialog dialog(&printer(), owner.window());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return m_printer.copyCount();
+    return printer().copyCount();
 }
 
 std::optional<QString> QtSystemDialogs::showSave(const QString &title)

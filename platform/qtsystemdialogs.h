@@ -3,12 +3,13 @@
 #include "platform/systemdialogs.h"
 
 class QPrinter;
+class SharedPrinter;
 
 // The Qt dialogs; the print dialog sets up `printer`, which the page printer then uses.
 class QtSystemDialogs : public SystemDialogs
 {
 public:
-    explicit QtSystemDialogs(QPrinter &printer);
+    explicit QtSystemDialogs(SharedPrinter &printer);
 
     std::optional<qint32> showColor(qint32 current) override;
     std::optional<Font> showFont(const Font &current) override;
@@ -16,5 +17,7 @@ public:
     std::optional<QString> showSave(const QString &title) override;
 
 private:
-    QPrinter &m_printer;
+    QPrinter &printer() const;
+
+    SharedPrinter &m_printer;
 };

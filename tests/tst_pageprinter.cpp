@@ -1,4 +1,5 @@
 #include "platform/qtpageprinter.h"
+#include "platform/sharedprinter.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -97,12 +98,13 @@ void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
-    QPrinter printer(QPrinter::HighResolution);
+    SharedPrinter shared;
+    QPrinter &printer = shared.get();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QtPagePrinter pagePrinter(printer);
+    QtPagePrinter pagePrinter(shared);
     QStringList expected;
     QString error;
     QVERIFY(pagePrinter.printPages({longText(&expected)}, 1, &error));
@@ -170,10 +172,11 @@ void tst_PagePrinter::pagesOfOneJob()
     QFETCH(QStringList, pages);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("pages.pdf");
-    QPrinter printer(QPrinter::HighResolution);
+    SharedPrinter shared;
+    QPrinter &printer = shared.get();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QtPagePrinter pagePrinter(printer);
+    QtPagePrinter pagePrinter(shared);
     QString error;
     QVERIFY2(pagePrinter.printPages(texts, copies, &error), qPrintable(error));
 
@@ -191,10 +194,11 @@ void tst_PagePrinter::unwritableFileIsNamed()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("no such folder/page.pdf");
-    QPrinter printer(QPrinter::HighResolution);
+    SharedPrinter shared;
+    QPrinter &printer = shared.get();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QtPagePrinter pagePrinter(printer);
+    QtPagePrinter pagePrinter(shared);
     QString error;
     QVERIFY(!pagePrinter.printPages({"text"}, 1, &error));
     QCOMPARE(error, QString("the file %1 cannot be written: No such file or directory").arg(pdf));

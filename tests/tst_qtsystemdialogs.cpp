@@ -1,4 +1,5 @@
 #include "platform/qtsystemdialogs.h"
+#include "platform/sharedprinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -7,7 +8,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QPrinter>
 #include <QTest>
 
 #include <functional>
@@ -41,7 +41,7 @@ private slots:
     void saveStartsAtHomeWithTheTextFilter();
 
 private:
-    QPrinter m_printer;
+    SharedPrinter m_printer;
 };
 
 void tst_QtSystemDialogs::colorStartsFromTheCurrentOne()
