@@ -1,6 +1,7 @@
 #include "data/sqlite.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -156,7 +157,9 @@ QVariant SqliteStatement::column(int index) const
         return sqlite3_column_double(stmt, index);
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, index));
+        // QString::fromUtf8 would drop a leading byte-order mark; a stored text keeps it.
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return QString(decode(QByteArrayView(text, sqlite3_column_bytes(stmt, index))));
     }
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, index));

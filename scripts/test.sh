@@ -23,7 +23,9 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== Fuzz targets, 20 seconds each (build-fuzz/)"
 if command -v clang++ >/dev/null; then
-    fuzz/run 20
+    # A fixed seed: the test command passes or fails the same way every time; fuzz/run by
+    # hand, without one, explores anew.
+    FUZZ_SEED=1 fuzz/run 20
 else
     echo "clang++ is not installed: fuzz targets skipped"
 fi

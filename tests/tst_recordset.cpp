@@ -41,6 +41,7 @@ private slots:
     void andBindsBeforeOr();
     void noteWrittenBeforeTheNextRecord();
     void noteWrittenWhenTheSetGoes();
+    void textsReadBackWithEveryCharacter();
     void refusedNoteStaysPending_data();
     void refusedNoteStaysPending();
     void openRefusesUnusableFiles_data();
@@ -532,6 +533,18 @@ void tst_RecordSet::noteWrittenWhenTheSetGoes()
     m_set->setCurrentNote("Kept");
     m_set.reset();
     QCOMPARE(storedNote(m_path, 1), QVariant("Kept"));
+}
+
+// A text may begin with a byte-order mark; reading it back must not drop it.
+void tst_RecordSet::textsReadBackWithEveryCharacter()
+{
+    const QString marked = QString(QChar(0xFEFF)) + QString::fromUtf8("Bahá'í\r\n\u00a0end");
+    openBook({{1, 3, "I", marked, QVariant()}, {2, 5, "II", "Body", QVariant()}});
+    QCOMPARE(m_set->field("body").toString(), marked);
+    m_set->setCurrentNote(marked);
+    m_set->moveNext();
+    QVERIFY(m_set->refresh());
+    QCOMPARE(m_set->field("note").toString(), marked);
 }
 
 void tst_RecordSet::refusedNoteStaysPending_data()
