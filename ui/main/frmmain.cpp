@@ -103,6 +103,7 @@ frmMain::frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWid
     buildControls();
     connectControls();
     applyLayout();
+    finishControls(centralWidget());
 }
 
 // Pending notes are written while the window can still report a failure.
@@ -131,6 +132,8 @@ void frmMain::buildControls()
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
     txtNote->viewport()->setMouseTracking(true);
+    txtMain->setAccessibleName(QStringLiteral("Page"));
+    txtNote->setAccessibleName(cmdBar->text());
 
     famTextToLookFor =
         frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"), client);
