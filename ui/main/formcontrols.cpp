@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <vector>
@@ -80,6 +81,10 @@ void finishControls(QWidget *container)
     appendInReadingOrder(container, order);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // A multi-line box would keep Tab as a character; the keys must get out of it.
+    for (QWidget *control : order)
+        if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+            box->setTabChangesFocus(true);
     // Buttons, labels and frames are named by their own captions already.
     for (QWidget *control : order)
         if (control->accessibleName().isEmpty() && !qobject_cast<QAbstractButton *>(control))
