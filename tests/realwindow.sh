@@ -16,7 +16,7 @@ if [ "${1:-}" != --inside ]; then
             exit 77
         fi
     done
-    build=$1 work=$2 checker=$3
+    build=$(realpath "$1") work=$(realpath -m "$2") checker=$(realpath "$3")
     rm -rf "$work"
     mkdir -p "$work/home" "$work/book" "$work/runtime"
     chmod 700 "$work/runtime"
