@@ -147,6 +147,7 @@ private slots:
     void enterAndEsc_data();
     void enterAndEsc();
     void dataControlAnswersArrowKeys();
+    void hiddenNoteBoxIsOutOfTabReach();
     void captionsLoseTheirMnemonic_data();
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
@@ -420,6 +421,21 @@ void TestKeyboard::dataControlAnswersArrowKeys()
     for (const auto &[key, id] : steps) {
         QTest::keyClick(datMain, key);
         QCOMPARE(forms.currentId(), id);
+    }
+}
+
+void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
+{
+    Forms forms;
+    QVERIFY(forms.begin());
+    auto *txtMain = forms.control<QWidget>("txtMain");
+    const std::pair<bool, const char *> steps[] = {{false, "txtFind"}, {true, "txtNote"}};
+    for (const auto &[shown, next] : steps) {
+        forms.item("mnuView(2)")->trigger();
+        QCOMPARE(forms.state.displaySettings.ViewNote, shown);
+        txtMain->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(txtMain, Qt::Key_Tab);
+        QCOMPARE(focusName(), QString::fromLatin1(next));
     }
 }
 

@@ -501,6 +501,11 @@ void frmMain::applyLayout()
     txtMain->setGeometry(twips::toPixels(m_layout.txtMain));
     cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
     txtNote->setGeometry(twips::toPixels(m_layout.txtNote));
+    // Out of sight, the note box stays bound but out of reach of Tab, so no key edits it unseen.
+    const bool noteShown = m_state.displaySettings.ViewNote;
+    txtNote->setFocusPolicy(noteShown ? Qt::StrongFocus : Qt::NoFocus);
+    if (!noteShown && txtNote->hasFocus())
+        txtMain->setFocus();
 }
 
 void frmMain::cmdBarMouseMove(QMouseEvent *event)
