@@ -472,7 +472,8 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
 }
 
 // Run at several scale factors: the window lies on the screen, every control shown inside its
-// parent, and every caption fits its control in the font it is drawn with.
+// parent and clear of the other controls and frames beside it, and every caption fits its
+// control in the font it is drawn with.
 void TestKeyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
@@ -496,6 +497,15 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                                 .arg(control->height())
                                 .arg(inside.width())
                                 .arg(inside.height())));
+        for (QWidget *sibling : control->parentWidget()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            const auto solid = [](const QWidget *w) {
+                return (w->focusPolicy() & Qt::TabFocus) || qobject_cast<const QGroupBox *>(w);
+            };
+            if (sibling != control && sibling->isVisible() && solid(sibling) && solid(control))
+                QVERIFY2(!sibling->geometry().intersects(control->geometry()),
+                         qPrintable(name + QStringLiteral(" overlaps ") + sibling->objectName()));
+        }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(control))
             caption = captionWithoutMnemonic(button->text());
