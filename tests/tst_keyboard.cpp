@@ -206,8 +206,8 @@ void TestKeyboard::tabWalksInReadingOrder_data()
         << QStringList{"lstFeast", "cmdFeastSelect(1)", "cmdFeastSelect(0)"};
 }
 
-// From the first control, Tab visits every control once in order and comes back to the first:
-// no control keeps the keys.
+// From the first control, where the form opens, Tab visits every control once in order and
+// comes back to the first: no control keeps the keys.
 void TestKeyboard::tabWalksInReadingOrder()
 {
     QFETCH(QString, form);
@@ -218,8 +218,7 @@ void TestKeyboard::tabWalksInReadingOrder()
     QWidget *window = forms.open(form, feastStep);
     QVERIFY(window);
     QTRY_COMPARE(QApplication::activeWindow(), window);
-
-    window->findChild<QWidget *>(order.first())->setFocus(Qt::TabFocusReason);
+    // Each form opens with the keys in its first control.
     QCOMPARE(focusName(), order.first());
     QStringList walked{focusName()};
     for (qsizetype i = 0; i < order.size(); ++i) {
