@@ -28,6 +28,11 @@ fi
 
 work=$2 checker=$3
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+# For the sanitizer build: the X keyboard library copies strings with strndup beyond their end
+# (its length given, no terminator), and D-Bus keeps allocations to the end. Such reports from
+# system libraries on the real X server are not this program's; any other still fails.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/realwindow.lsan:print_suppressions=0"
 unset XDG_CONFIG_HOME QT_QPA_PLATFORM QT_SCALE_FACTOR
 cd "$work/book"
 "$work/prefix/bin/orsavine" >"$work/program.log" 2>&1 &
