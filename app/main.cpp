@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(programIcon());
+    // The desktop then takes the menu entry's icon, drawn sharp at any scale, for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orsavine"));
     QtPrompter prompter;
     QtSettingsStore settings;
     SharedPrinter printer;

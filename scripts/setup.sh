@@ -5,10 +5,10 @@ cd "$(dirname "$0")/.."
 
 # desktop-file-utils and appstream check the menu entry and the software-centre data in the
 # tests; build-essential brings dpkg-shlibdeps for the package; poppler-utils reads the
-# printed PDF back in the tests.
+# printed PDF back in the tests; xvfb, xauth and xdotool run the real-window test.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream clang libx11-dev xvfb)
+          appstream clang libx11-dev xvfb xauth xdotool)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

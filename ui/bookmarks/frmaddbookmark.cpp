@@ -44,6 +44,7 @@ frmAddBookMark::frmAddBookMark(AppState &state, RecordSet &mainSet, Prompter &pr
     }
     // Esc rejects the dialog, which is what Cancel does.
     cmdAddBookMark[0]->setDefault(true);
+    finishControls(this);
 
     CenterForm(this);
     setWindowTitle(addBookmarkCaption(m_mainSet.field(QStringLiteral("roman")),

@@ -62,6 +62,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
         txtBookmark[r] = new QLineEdit(famBookMark);
         placeControl(txtBookmark[r], arrayName(QStringLiteral("txtBookmark"), r),
                      QRect(1680, boxTop, 4900, 330));
+        txtBookmark[r]->setAccessibleName(lblTitleSection[2]->text());
         lblSection[r] = label(arrayName(QStringLiteral("lblSection"), r), QString(),
                               QRect(105, labelTop, 750, 225), famBookMark);
         lblSection[r]->setFont(sectionFont);
@@ -94,6 +95,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
         });
     }
     cmdBookmark[1]->setDefault(true);
+    finishControls(this);
 
     CenterForm(this);
     FillBookmarkRows();

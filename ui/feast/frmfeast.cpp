@@ -187,12 +187,11 @@ void frmFeast::buildControls()
     cmdcancel =
         button(QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), kNextAt, famFeast[4]);
     connect(cmdcancel, &QPushButton::clicked, this, &QWidget::close);
-    // Tab goes from the step's input to its Previous and Next, in reading order.
-    setTabOrder(cmdOutput[1], cmdPrevious[3]);
 
     datFeast = new DataControl(QString(), this);
     datFeast->setObjectName(QStringLiteral("datFeast"));
     datFeast->hide();
+    finishControls(this);
 }
 
 bool frmFeast::openFeastSet()

@@ -48,6 +48,7 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
         });
     }
     cmdFeastSelect[1]->setDefault(true);
+    finishControls(this);
 
     CenterForm(this);
     FillFeastList();

@@ -5,6 +5,7 @@
 #include "ui/main/textbox.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -47,6 +48,9 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     auto *last = arrowButton(QStringLiteral("last"), QStringLiteral("▶|"), this);
     auto *label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignCenter);
+    setAccessibleName(caption);
+    // The arrow keys stand for the arrow buttons, so the control is reachable without a mouse.
+    setFocusPolicy(Qt::StrongFocus);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
@@ -75,6 +79,29 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
         if (m_recordset)
             m_recordset->moveLast();
     });
+}
+
+void DataControl::keyPressEvent(QKeyEvent *event)
+{
+    const char *button = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        button = "first";
+        break;
+    case Qt::Key_Left:
+        button = "previous";
+        break;
+    case Qt::Key_Right:
+        button = "next";
+        break;
+    case Qt::Key_End:
+        button = "last";
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    findChild<QToolButton *>(QLatin1String(button))->click();
 }
 
 // The record set writes pending notes through the database, so it goes first.

@@ -41,6 +41,9 @@ signals:
     // After every reposition of the record set, once the bound box shows the current record.
     void reposition();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void showBoundNote();
     void noteTyped();

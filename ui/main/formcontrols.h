@@ -19,3 +19,12 @@ inline QString arrayName(const QString &name, int index)
 {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
 }
+
+// A caption as read aloud: "&Next" is "Next", "&&" one "&".
+QString captionWithoutMnemonic(const QString &caption);
+
+// Once a form's controls are placed: Tab walks them in reading order of their places (rows
+// top to bottom, each row left to right, a frame's controls together where the frame stands),
+// and every input without a name of its own takes the text of its label or of its frame, so
+// screen readers can name it.
+void finishControls(QWidget *container);

@@ -39,6 +39,7 @@ frmAbout::frmAbout(QWidget *parent)
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     placeControl(cmdClose, QStringLiteral("cmdClose"), QRect(3675, 3360, 1095, 375));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    finishControls(this);
 
     CenterForm(this);
     lblTitle->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ")

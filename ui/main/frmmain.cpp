@@ -103,6 +103,7 @@ frmMain::frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWid
     buildControls();
     connectControls();
     applyLayout();
+    finishControls(centralWidget());
 }
 
 // Pending notes are written while the window can still report a failure.
@@ -131,6 +132,8 @@ void frmMain::buildControls()
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
     txtNote->viewport()->setMouseTracking(true);
+    txtMain->setAccessibleName(QStringLiteral("Page"));
+    txtNote->setAccessibleName(cmdBar->text());
 
     famTextToLookFor =
         frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"), client);
@@ -498,6 +501,11 @@ void frmMain::applyLayout()
     txtMain->setGeometry(twips::toPixels(m_layout.txtMain));
     cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
     txtNote->setGeometry(twips::toPixels(m_layout.txtNote));
+    // Out of sight, the note box stays bound but out of reach of Tab, so no key edits it unseen.
+    const bool noteShown = m_state.displaySettings.ViewNote;
+    txtNote->setFocusPolicy(noteShown ? Qt::StrongFocus : Qt::NoFocus);
+    if (!noteShown && txtNote->hasFocus())
+        txtMain->setFocus();
 }
 
 void frmMain::cmdBarMouseMove(QMouseEvent *event)

@@ -59,6 +59,7 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
                  {1560, 480, 735, 315});
     for (int n = 1; n <= 10; ++n)
         cboParagraphsPerPage->addItem(QString::number(n));
+    Label1->setBuddy(cboParagraphsPerPage);
 
     famFont = frame("Display font", QStringLiteral("famFont"), {2520, 120, 2895, 1695}, this);
     txtSample = new QLineEdit(QStringLiteral("Sample"), famFont);
@@ -79,6 +80,7 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
         });
     }
     cmdOptions[0]->setDefault(true);
+    finishControls(this);
 
     connect(cboParagraphsPerPage, &QComboBox::activated, this,
             &frmoptions::cboParagraphsPerPageClick);

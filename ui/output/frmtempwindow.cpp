@@ -49,6 +49,7 @@ frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pag
         cmdTemp[button.index] = control;
     }
     cmdTemp[1]->setDefault(true);
+    finishControls(this);
 
     returnToOwnerWhenClosed(this);
     FillTextWindow(settings, pageText);

@@ -45,6 +45,7 @@ frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *p
         });
     }
     cmdGoto[0]->setDefault(true);
+    finishControls(this);
 
     CenterForm(this);
     for (int page = kFirstListedPage; page <= kLastListedPage; ++page)

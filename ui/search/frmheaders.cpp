@@ -45,6 +45,7 @@ frmHeaders::frmHeaders(AppState &state, RecordSet &set, QWidget *parent)
     connect(lstAll, &QListWidget::itemDoubleClicked, this, &frmHeaders::chooseLine);
     connect(cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);
     connect(cmdAll, &QPushButton::clicked, this, &QDialog::reject);
+    finishControls(this);
     keepInFrontWithBeep(this);
 
     BusyCursor busy;

@@ -66,6 +66,7 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
         cmdNoteSearch[row.index] = button;
     }
     cmdNoteSearch[0]->setDefault(true);
+    finishControls(this);
     connect(this, &QDialog::rejected, this, &QWidget::close);
 
     txtNoteSearch->setFocus();

@@ -71,6 +71,7 @@ frmQuery::frmQuery(AppState &state, const Seams &seams, frmMain &main)
                      QRect(4680, 240 + 480 * i, 1335, 375));
     }
     cmdQuery[0]->setDefault(true);
+    finishControls(this);
     connect(cmdQuery[0], &QPushButton::clicked, this, &frmQuery::RunQuery);
     connect(cmdQuery[1], &QPushButton::clicked, this, &frmQuery::ClearForm);
     connect(cmdQuery[2], &QPushButton::clicked, this, &frmQuery::reject);

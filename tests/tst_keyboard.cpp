@@ -1,0 +1,523 @@
+#include "fixturebook.h"
+#include "mainwindowharness.h"
+#include "ui/feast/frmfeast.h"
+#include "ui/feast/frmfeastselect.h"
+#include "ui/main/datacontrol.h"
+#include "ui/main/formcontrols.h"
+#include "ui/main/frmsplash.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+using AccessibleNames = QList<std::pair<QString, QString>>;
+
+namespace {
+
+QList<FixtureSection> book()
+{
+    QList<FixtureSection> sections;
+    for (int id = 1; id <= 4; ++id)
+        sections.append({id, 10 * id, romanNumeral(id),
+                         QStringLiteral("The text of section %1.").arg(id), QString()});
+    return sections;
+}
+
+// The main window over a small book, with whichever of its forms a test opens.
+struct Forms : MainWindowHarness
+{
+    std::unique_ptr<QWidget> own;
+
+    bool begin()
+    {
+        if (!writeBook(book()) || !start() || !QTest::qWaitForWindowActive(window.get()))
+            return false;
+        state.bookmarkTable[0] = {QStringLiteral("First mark"), romanNumeral(1),
+                                  QStringLiteral("10"), QStringLiteral("1")};
+        state.bookmarkTable[1] = {QStringLiteral("Second mark"), romanNumeral(3),
+                                  QStringLiteral("30"), QStringLiteral("3")};
+        return true;
+    }
+
+    template <class T> T *shown() const
+    {
+        for (T *found : window->findChildren<T *>())
+            if (found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    // Opens the form as the reader does and answers it, or null when it did not open.
+    QWidget *open(const QString &form, int feastStep)
+    {
+        const std::pair<const char *, const char *> menuItems[] = {
+            {"frmAbout", "mnuHelp(4)"},           {"frmHeaders", "mnuView(1)"},
+            {"frmGoto", "mnuTools(4)"},           {"frmNoteSearch", "mnuTools(3)"},
+            {"frmTempWindow", "mnuView(0)"},      {"frmoptions", "mnuTools(1)"},
+            {"frmAddBookMark", "mnuBookMark(0)"}, {"frmBookMark", "mnuBookMark(1)"},
+            {"frmFeast", "mnuTools(6)"},
+        };
+        if (form == QLatin1String("frmMain"))
+            return window.get();
+        if (form == QLatin1String("frmQuery"))
+            QTest::mouseClick(control<QPushButton>("cmdQuery(0)"), Qt::LeftButton);
+        if (form == QLatin1String("frmFeastSelect")) {
+            own = std::make_unique<frmFeastSelect>(state, set(), prompter, state.communityName,
+                                                   QStringLiteral("Splendor (March 21)"));
+            own->show();
+            return own.get();
+        }
+        if (form == QLatin1String("frmSplash")) {
+            own = std::make_unique<frmSplash>();
+            own->show();
+            return own.get();
+        }
+        for (const auto &[name, item] : menuItems)
+            if (form == QLatin1String(name))
+                this->item(QString::fromLatin1(item))->trigger();
+        QWidget *opened = nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>(form))
+            if (w->isWindow() && w->isVisible())
+                opened = w;
+        if (auto *wizard = qobject_cast<frmFeast *>(opened); wizard && feastStep > 1) {
+            wizard->FeastStep = feastStep;
+            wizard->ShowFeastStep();
+        }
+        return opened;
+    }
+};
+
+// The control that has the keys, by its own name: an editable combo box's line edit answers
+// for its box.
+QString focusName()
+{
+    QWidget *w = QApplication::focusWidget();
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// On Linux the bridge gives a combo box its value as name and its label as the control that
+// labels it, which screen readers read together.
+QString accessibleName(QWidget *control)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+        return QStringLiteral("<none>");
+    if (face->role() == QAccessible::ComboBox) {
+        const auto labels = face->relations(QAccessible::Label);
+        return labels.isEmpty() ? control->accessibleName()
+                                : labels.first().first->text(QAccessible::Name);
+    }
+    return face->text(QAccessible::Name);
+}
+
+QStringList queryOrder()
+{
+    QStringList order{QStringLiteral("txtQuery(0)")};
+    for (int k = 1; k < 7; ++k)
+        order << arrayName(QStringLiteral("cboAndOr"), k - 1)
+              << arrayName(QStringLiteral("txtQuery"), k);
+    return order << QStringLiteral("chkHeader") << QStringLiteral("cmdQuery(0)")
+                 << QStringLiteral("cmdQuery(1)") << QStringLiteral("cmdQuery(2)");
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tabWalksInReadingOrder_data();
+    void tabWalksInReadingOrder();
+    void controlsAreNamed_data();
+    void controlsAreNamed();
+    void enterAndEsc_data();
+    void enterAndEsc();
+    void dataControlAnswersArrowKeys();
+    void hiddenNoteBoxIsOutOfTabReach();
+    void captionsLoseTheirMnemonic_data();
+    void captionsLoseTheirMnemonic();
+    void controlsStayInsideTheirWindow_data();
+    void controlsStayInsideTheirWindow();
+};
+
+void TestKeyboard::tabWalksInReadingOrder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("feastStep");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("main window") << "frmMain" << 0
+                                 << QStringList{"txtMain",     "txtNote",     "txtFind",
+                                                "cmdFind(0)",  "cmdFind(1)",  "cmdFind(2)",
+                                                "cmdFind(3)",  "datMain",     "hsbMain",
+                                                "cmdQuery(0)", "cmdQuery(1)", "cmbGoto",
+                                                "cmdGoTo"};
+    QTest::newRow("about") << "frmAbout" << 0 << QStringList{"cmdClose"};
+    QTest::newRow("headers") << "frmHeaders" << 0 << QStringList{"lstAll", "cmdOk", "cmdAll"};
+    QTest::newRow("query") << "frmQuery" << 0 << queryOrder();
+    QTest::newRow("go to page") << "frmGoto" << 0
+                                << QStringList{"cmbPage", "cmdGoto(0)", "cmdGoto(1)"};
+    QTest::newRow("note search") << "frmNoteSearch" << 0
+                                 << QStringList{"txtNoteSearch", "cmdNoteSearch(0)",
+                                                "cmdNoteSearch(2)", "cmdNoteSearch(3)",
+                                                "cmdNoteSearch(1)"};
+    QTest::newRow("text window") << "frmTempWindow" << 0
+                                 << QStringList{"txtTempWindow", "cmdTemp(1)", "cmdTemp(2)",
+                                                "cmdTemp(0)"};
+    QTest::newRow("options") << "frmoptions" << 0
+                             << QStringList{"cboParagraphsPerPage", "txtSample",
+                                            "cmdChangeFont",        "cmdColor",
+                                            "cmdBackColor",         "cmdOptions(0)",
+                                            "cmdOptions(1)"};
+    QTest::newRow("add bookmark") << "frmAddBookMark" << 0
+                                  << QStringList{"txtAddBookMark", "cmdAddBookMark(0)",
+                                                 "cmdAddBookMark(1)"};
+    // Only the rows that hold a bookmark are shown.
+    QTest::newRow("bookmarks") << "frmBookMark" << 0
+                               << QStringList{"txtBookmark(0)", "cmdClear(0)",    "txtBookmark(1)",
+                                              "cmdClear(1)",    "cmdBookmark(1)", "cmdBookmark(0)"};
+    QTest::newRow("feast step 1") << "frmFeast" << 1
+                                  << QStringList{"txtCommunityName", "cmdNext(0)"};
+    QTest::newRow("feast step 2") << "frmFeast" << 2
+                                  << QStringList{"cmbFeastname", "cmdPrevious(0)", "cmdNext(1)"};
+    QTest::newRow("feast step 3") << "frmFeast" << 3
+                                  << QStringList{"cmbNumber", "cmdPrevious(1)", "cmdNext(2)"};
+    QTest::newRow("feast step 4") << "frmFeast" << 4
+                                  << QStringList{"txtConcept", "cmdPrevious(2)", "cmdNext(3)"};
+    QTest::newRow("feast step 5") << "frmFeast" << 5
+                                  << QStringList{"cmdOutput(0)", "cmdOutput(1)", "cmdPrevious(3)",
+                                                 "cmdcancel"};
+    QTest::newRow("feast selection")
+        << "frmFeastSelect" << 0
+        << QStringList{"lstFeast", "cmdFeastSelect(1)", "cmdFeastSelect(0)"};
+}
+
+// From the first control, where the form opens, Tab visits every control once in order and
+// comes back to the first: no control keeps the keys.
+void TestKeyboard::tabWalksInReadingOrder()
+{
+    QFETCH(QString, form);
+    QFETCH(int, feastStep);
+    QFETCH(QStringList, order);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, feastStep);
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    // Each form opens with the keys in its first control.
+    QCOMPARE(focusName(), order.first());
+    QStringList walked{focusName()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << focusName();
+    }
+    QCOMPARE(walked, order + QStringList{order.first()});
+}
+
+void TestKeyboard::controlsAreNamed_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<AccessibleNames>("names");
+
+    QTest::newRow("main window") << "frmMain"
+                                 << AccessibleNames{{"txtMain", "Page"},
+                                                    {"txtNote", "Enter note here"},
+                                                    {"famTextToLookFor", "Text to look for"},
+                                                    {"txtFind", "Text to look for"},
+                                                    {"cmdFind(0)", "Next"},
+                                                    {"cmdFind(1)", "Previous"},
+                                                    {"cmdFind(2)", "First"},
+                                                    {"cmdFind(3)", "Last"},
+                                                    {"famMove", "Moving between pages"},
+                                                    {"datMain", "Click here to move around"},
+                                                    {"hsbMain", "Moving between pages"},
+                                                    {"famQuery", "Query"},
+                                                    {"cmdQuery(0)", "Query"},
+                                                    {"cmdQuery(1)", "UnQuery"},
+                                                    {"famGoTo", "Go To..."},
+                                                    {"cmbGoto", "Go To..."},
+                                                    {"cmdGoTo", "Headers"}};
+    QTest::newRow("about") << "frmAbout"
+                           << AccessibleNames{{"lblTitle", "Orsavine: Study Tool"},
+                                              {"cmdClose", "Close"}};
+    QTest::newRow("splash") << "frmSplash" << AccessibleNames{{"lblTitle", "Orsavine"}};
+    QTest::newRow("headers") << "frmHeaders"
+                             << AccessibleNames{
+                                    {"famHeaders", "Double-Click the Paragraph to View"},
+                                    {"lstAll", "Double-Click the Paragraph to View"},
+                                    {"cmdOk", "Go to this text"},
+                                    {"cmdAll", "Close"}};
+    QTest::newRow("query") << "frmQuery"
+                           << AccessibleNames{
+                                  {"famTerms", "Enter text(s) to search for"},
+                                  {"txtQuery(0)", "Enter text(s) to search for"},
+                                  {"cboAndOr(0)", "Enter text(s) to search for"},
+                                  {"txtQuery(6)", "Enter text(s) to search for"},
+                                  {"chkHeader", "View results in a header index (Like a list)"},
+                                  {"cmdQuery(0)", "OK"},
+                                  {"cmdQuery(1)", "Clear Form"},
+                                  {"cmdQuery(2)", "Cancel"}};
+    QTest::newRow("go to page") << "frmGoto"
+                                << AccessibleNames{{"cmbPage", "Go to page..."},
+                                                   {"cmdGoto(0)", "Go!"},
+                                                   {"cmdGoto(1)", "Cancel"}};
+    QTest::newRow("note search") << "frmNoteSearch"
+                                 << AccessibleNames{{"lblNoteSearch", "Find what:"},
+                                                    {"txtNoteSearch", "Find what:"},
+                                                    {"cmdNoteSearch(0)", "Find First"},
+                                                    {"cmdNoteSearch(2)", "Find Next"},
+                                                    {"cmdNoteSearch(3)", "Find Previous"},
+                                                    {"cmdNoteSearch(1)", "Close"}};
+    QTest::newRow("text window") << "frmTempWindow"
+                                 << AccessibleNames{{"txtTempWindow", "Temporary Window"},
+                                                    {"cmdTemp(1)", "Copy"},
+                                                    {"cmdTemp(2)", "Select All"},
+                                                    {"cmdTemp(0)", "Close"}};
+    QTest::newRow("options") << "frmoptions"
+                             << AccessibleNames{
+                                    {"famGeneral", "General settings"},
+                                    {"cboParagraphsPerPage", "# of sections to display per page"},
+                                    {"famFont", "Display font"},
+                                    {"txtSample", "Display font"},
+                                    {"cmdChangeFont", "Font"},
+                                    {"cmdColor", "Text Color"},
+                                    {"cmdBackColor", "Back Color"},
+                                    {"cmdOptions(0)", "Ok"},
+                                    {"cmdOptions(1)", "Cancel"}};
+    QTest::newRow("add bookmark") << "frmAddBookMark"
+                                  << AccessibleNames{{"famAddBookMark", "Describe your bookmark"},
+                                                     {"txtAddBookMark", "Describe your bookmark"},
+                                                     {"cmdAddBookMark(0)", "Ok"},
+                                                     {"cmdAddBookMark(1)", "Cancel"}};
+    QTest::newRow("bookmarks") << "frmBookMark"
+                               << AccessibleNames{{"famBookMark", "Edit/Remove your bookmark"},
+                                                  {"lblTitleSection(2)", "Description:"},
+                                                  {"txtBookmark(0)", "Description:"},
+                                                  {"txtBookmark(1)", "Description:"},
+                                                  {"cmdClear(0)", "Clear"},
+                                                  {"cmdBookmark(1)", "Ok"},
+                                                  {"cmdBookmark(0)", "Cancel"}};
+    QTest::newRow("feast") << "frmFeast"
+                           << AccessibleNames{{"lblStep", "Step"},
+                                              {"lblStepNumber", "1 of 5"},
+                                              {"famFeast(0)", "Community Name"},
+                                              {"txtCommunityName", "Community Name"},
+                                              {"cmbFeastname", "Feast Name"},
+                                              {"cmbNumber", "How Many Writings to Use"},
+                                              {"txtConcept", "Topic for this Feast"},
+                                              {"cmdNext(0)", ">> Next"},
+                                              {"cmdPrevious(0)", "<< Previous"},
+                                              {"cmdOutput(0)", "Print"},
+                                              {"cmdOutput(1)", "Save to Disk"},
+                                              {"cmdcancel", "Cancel"}};
+    QTest::newRow("feast selection")
+        << "frmFeastSelect"
+        << AccessibleNames{{"famFeast", "Click on those Writings you would like."},
+                           {"lstFeast", "Click on those Writings you would like."},
+                           {"cmdFeastSelect(1)", "Ok"},
+                           {"cmdFeastSelect(0)", "Cancel"}};
+}
+
+// What a screen reader says for each control, and that no control the keys reach goes unnamed.
+void TestKeyboard::controlsAreNamed()
+{
+    QFETCH(QString, form);
+    QFETCH(AccessibleNames, names);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+
+    for (const auto &[objectName, name] : names) {
+        auto *control = window->findChild<QWidget *>(objectName);
+        QVERIFY2(control, qPrintable(objectName));
+        QCOMPARE(accessibleName(control), name);
+    }
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() == window && (control->focusPolicy() & Qt::TabFocus)
+            && !control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
+            QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+    }
+}
+
+void TestKeyboard::enterAndEsc_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<bool>("escCloses");
+
+    QTest::newRow("about") << "frmAbout"
+                           << "cmdClose" << true;
+    QTest::newRow("headers") << "frmHeaders"
+                             << "cmdOk" << true;
+    QTest::newRow("query") << "frmQuery"
+                           << "cmdQuery(0)" << true;
+    QTest::newRow("go to page") << "frmGoto"
+                                << "cmdGoto(0)" << true;
+    QTest::newRow("note search") << "frmNoteSearch"
+                                 << "cmdNoteSearch(0)" << true;
+    QTest::newRow("text window") << "frmTempWindow"
+                                 << "cmdTemp(1)" << true;
+    QTest::newRow("options") << "frmoptions"
+                             << "cmdOptions(0)" << true;
+    QTest::newRow("add bookmark") << "frmAddBookMark"
+                                  << "cmdAddBookMark(0)" << true;
+    // The edit dialog's Cancel is no Esc button: the reader's edits are not lost to a key.
+    QTest::newRow("bookmarks") << "frmBookMark"
+                               << "cmdBookmark(1)" << false;
+    // Enter starts a line in the community name, and Esc leaves the wizard as it is.
+    QTest::newRow("feast") << "frmFeast" << QString() << false;
+    QTest::newRow("feast selection") << "frmFeastSelect"
+                                     << "cmdFeastSelect(1)" << true;
+}
+
+// Enter presses the default button from an input; Esc closes exactly the dialogs that have a
+// cancel button.
+void TestKeyboard::enterAndEsc()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, defaultButton);
+    QFETCH(bool, escCloses);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QPointer<QWidget> window = forms.open(form, 1);
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+
+    QStringList defaults;
+    for (const QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isDefault())
+            defaults << button->objectName();
+    QCOMPARE(defaults, defaultButton.isEmpty() ? QStringList() : QStringList{defaultButton});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(!window || !window->isVisible(), escCloses);
+}
+
+void TestKeyboard::dataControlAnswersArrowKeys()
+{
+    Forms forms;
+    QVERIFY(forms.begin());
+    auto *datMain = forms.control<DataControl>("datMain");
+    datMain->setFocus(Qt::TabFocusReason);
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Right, 2}, {Qt::Key_End, 4},
+                                             {Qt::Key_Right, 4}, {Qt::Key_Left, 3},
+                                             {Qt::Key_Home, 1},  {Qt::Key_Left, 1}};
+    for (const auto &[key, id] : steps) {
+        QTest::keyClick(datMain, key);
+        QCOMPARE(forms.currentId(), id);
+    }
+}
+
+void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
+{
+    Forms forms;
+    QVERIFY(forms.begin());
+    auto *txtMain = forms.control<QWidget>("txtMain");
+    const std::pair<bool, const char *> steps[] = {{false, "txtFind"}, {true, "txtNote"}};
+    for (const auto &[shown, next] : steps) {
+        forms.item("mnuView(2)")->trigger();
+        QCOMPARE(forms.state.displaySettings.ViewNote, shown);
+        txtMain->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(txtMain, Qt::Key_Tab);
+        QCOMPARE(focusName(), QString::fromLatin1(next));
+    }
+}
+
+void TestKeyboard::captionsLoseTheirMnemonic_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("mnemonic") << "&Next"
+                              << "Next";
+    QTest::newRow("inside") << "Text C&olor"
+                            << "Text Color";
+    QTest::newRow("ampersand") << "Salt && Light"
+                               << "Salt & Light";
+    QTest::newRow("none") << "Go To..."
+                          << "Go To...";
+    QTest::newRow("last") << "Odd&"
+                          << "Odd&";
+}
+
+void TestKeyboard::captionsLoseTheirMnemonic()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, spoken);
+    QCOMPARE(captionWithoutMnemonic(caption), spoken);
+}
+
+void TestKeyboard::controlsStayInsideTheirWindow_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
+                             "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
+                             "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
+        QTest::newRow(form) << form;
+}
+
+// Run at several scale factors: the window lies on the screen, every control shown inside its
+// parent and clear of the other controls and frames beside it, and every caption fits its
+// control in the font it is drawn with.
+void TestKeyboard::controlsStayInsideTheirWindow()
+{
+    QFETCH(QString, form);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() != window || !control->isVisible())
+            continue;
+        const QString name = control->objectName();
+        const QRect inside = control->parentWidget()->rect();
+        QVERIFY2(inside.contains(control->geometry()),
+                 qPrintable(QStringLiteral("%1 %2,%3 %4x%5 outside %6x%7")
+                                .arg(name)
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())
+                                .arg(inside.width())
+                                .arg(inside.height())));
+        for (QWidget *sibling : control->parentWidget()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            const auto solid = [](const QWidget *w) {
+                return (w->focusPolicy() & Qt::TabFocus) || qobject_cast<const QGroupBox *>(w);
+            };
+            if (sibling != control && sibling->isVisible() && solid(sibling) && solid(control))
+                QVERIFY2(!sibling->geometry().intersects(control->geometry()),
+                         qPrintable(name + QStringLiteral(" overlaps ") + sibling->objectName()));
+        }
+        QString caption;
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            caption = captionWithoutMnemonic(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
+            caption = label->text();
+        if (!caption.isEmpty() && !caption.contains(QLatin1Char('\n'))) {
+            const int room =
+                qobject_cast<QCheckBox *>(control) ? control->width() - 20 : control->width();
+            QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= room,
+                     qPrintable(name + QStringLiteral(": ") + caption));
+        }
+    }
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

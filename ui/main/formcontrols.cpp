@@ -1,0 +1,92 @@
+#include "ui/main/formcontrols.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The controls inside `container` in reading order. A control that takes Tab is one stop; any
+// other widget with children (a frame) is a block in its own place, read through in turn.
+void appendInReadingOrder(QWidget *container, std::vector<QWidget *> &order)
+{
+    std::vector<QWidget *> children;
+    for (QObject *object : container->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow())
+            children.push_back(child);
+    }
+    std::stable_sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() < b->y();
+    });
+    // A row is the controls whose top lies above the middle of its first control, so a label,
+    // a box and a button side by side are one row however their tops differ by a few twips.
+    for (auto row = children.begin(); row != children.end();) {
+        const QRect first = (*row)->geometry();
+        const int middle = first.top() + first.height() / 2;
+        auto end = std::find_if(row, children.end(), [middle](const QWidget *w) {
+            return w->y() > middle;
+        });
+        std::stable_sort(row, end, [](const QWidget *a, const QWidget *b) {
+            return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+        });
+        for (auto it = row; it != end; ++it) {
+            if (takesTab(*it))
+                order.push_back(*it);
+            else
+                appendInReadingOrder(*it, order);
+        }
+        row = end;
+    }
+}
+
+QString labelFor(const QWidget *control, const QWidget *container)
+{
+    for (const QLabel *label : container->findChildren<QLabel *>())
+        if (label->buddy() == control)
+            return captionWithoutMnemonic(label->text());
+    for (const QWidget *up = control->parentWidget(); up && up != container->parentWidget();
+         up = up->parentWidget())
+        if (const auto *frame = qobject_cast<const QGroupBox *>(up))
+            return captionWithoutMnemonic(frame->title());
+    // The one input of a small window is named by the window.
+    return control->window()->windowTitle();
+}
+
+} // namespace
+
+QString captionWithoutMnemonic(const QString &caption)
+{
+    QString result;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        result += caption[i];
+    }
+    return result;
+}
+
+void finishControls(QWidget *container)
+{
+    std::vector<QWidget *> order;
+    appendInReadingOrder(container, order);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // A multi-line box would keep Tab as a character; the keys must get out of it.
+    for (QWidget *control : order)
+        if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+            box->setTabChangesFocus(true);
+    // Buttons, labels and frames are named by their own captions already.
+    for (QWidget *control : order)
+        if (control->accessibleName().isEmpty() && !qobject_cast<QAbstractButton *>(control))
+            control->setAccessibleName(labelFor(control, container));
+}
