@@ -94,17 +94,35 @@ void tst_PagePrinter::init()
         QSKIP("pdftotext and pdfinfo (Debian poppler-utils) are not installed");
 }
 
-void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
+namespace {
+
+// The page printer writing a PDF file `name` in a folder of its own.
+struct PdfOutput
 {
+    explicit PdfOutput(const QString &name)
+        : pdf(dir.filePath(name))
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("page.pdf");
+    QString pdf;
     SharedPrinter shared;
     QPrinter &printer = shared.get();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    QtPagePrinter pagePrinter{shared};
+};
+
+} // namespace
+
+void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
+{
+    PdfOutput out("page.pdf");
+    const QString &pdf = out.pdf;
+    QPrinter &printer = out.printer;
+    QtPagePrinter &pagePrinter = out.pagePrinter;
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QtPagePrinter pagePrinter(shared);
     QStringList expected;
     QString error;
     QVERIFY(pagePrinter.printPages({longText(&expected)}, 1, &error));
@@ -170,15 +188,10 @@ void tst_PagePrinter::pagesOfOneJob()
     QFETCH(QStringList, texts);
     QFETCH(int, copies);
     QFETCH(QStringList, pages);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("pages.pdf");
-    SharedPrinter shared;
-    QPrinter &printer = shared.get();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPagePrinter pagePrinter(shared);
+    PdfOutput out("pages.pdf");
+    const QString &pdf = out.pdf;
     QString error;
-    QVERIFY2(pagePrinter.printPages(texts, copies, &error), qPrintable(error));
+    QVERIFY2(out.pagePrinter.printPages(texts, copies, &error), qPrintable(error));
 
     QCOMPARE(pageCount(pdf), pages.size());
     for (int page = 1; page <= pages.size(); ++page) {
@@ -187,21 +200,16 @@ void tst_PagePrinter::pagesOfOneJob()
             words << word.text;
         QCOMPARE(words, pages[page - 1].split(' '));
     }
-    QCOMPARE(printer.copyCount(), copies);
+    QCOMPARE(out.printer.copyCount(), copies);
 }
 
 void tst_PagePrinter::unwritableFileIsNamed()
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("no such folder/page.pdf");
-    SharedPrinter shared;
-    QPrinter &printer = shared.get();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPagePrinter pagePrinter(shared);
+    PdfOutput out("no such folder/page.pdf");
     QString error;
-    QVERIFY(!pagePrinter.printPages({"text"}, 1, &error));
-    QCOMPARE(error, QString("the file %1 cannot be written: No such file or directory").arg(pdf));
+    QVERIFY(!out.pagePrinter.printPages({"text"}, 1, &error));
+    QCOMPARE(error,
+             QString("the file %1 cannot be written: No such file or directory").arg(out.pdf));
 }
 
 QTEST_MAIN(tst_PagePrinter)
