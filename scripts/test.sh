@@ -8,7 +8,7 @@ scripts/setup.sh
 jobs="$(nproc)"
 
 echo "== Tests (build/)"
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure -j"$jobs" | tee ctest.log)
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
@@ -30,3 +30,5 @@ else
     echo "clang++ is not installed: fuzz targets skipped"
 fi
 echo "== All tests passed"
+# The plain suite's summary once more, so that the run ends with it.
+grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest.log | tail -1
