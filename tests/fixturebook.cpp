@@ -68,3 +68,21 @@ QVariant storedNote(const QString &path, qint64 id)
     select.bind(1, id);
     return select.step() ? select.column(0) : QVariant();
 }
+
+bool executeSql(const QString &path, const QString &sql)
+{
+    SqliteConnection connection;
+    QString error;
+    if (!connection.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)
+        || !connection.exec(sql, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

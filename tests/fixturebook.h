@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -24,3 +25,9 @@ QList<FixtureSection> plainSections(int count);
 
 // The note stored for `id` in the book at `path`, read straight from the file.
 QVariant storedNote(const QString &path, qint64 id);
+
+// Runs statements on the book file at `path`, making the file when it is absent.
+bool executeSql(const QString &path, const QString &sql);
+
+// The bytes of the file at `path`, or "<missing>" when it cannot be read.
+QByteArray fileBytes(const QString &path);

@@ -10,12 +10,6 @@ QString accessFixtureFolder()
     return !fixtures.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(

@@ -11,7 +11,6 @@ QString accessFixtureFolder();
 // What a test says when it skips for want of that folder.
 inline constexpr char kNoAccessFixtures[] = "../shared/fixtures/access is absent";
 
-QByteArray contentsOf(const QString &path);
 // Every entry of a folder, hidden ones too, sorted.
 QStringList entriesOf(const QString &folder);
 bool copyFile(const QString &from, const QString &to);

@@ -26,7 +26,7 @@ enum class Damage { None, Truncated, RandomAfterHeader };
 // Puts a copy of a fixture (damaged on request) at `to`; false when it cannot.
 bool placeBook(const QString &fixture, Damage damage, const QString &to)
 {
-    QByteArray bytes = damage == Damage::RandomAfterHeader ? QByteArray() : contentsOf(fixture);
+    QByteArray bytes = damage == Damage::RandomAfterHeader ? QByteArray() : fileBytes(fixture);
     if (damage == Damage::Truncated)
         bytes.truncate(bytes.size() / 2);
     if (damage == Damage::RandomAfterHeader) {
@@ -60,7 +60,7 @@ QStringList expectedNotes(const QString &folder)
 {
     QStringList notes;
     const QJsonArray rows =
-        QJsonDocument::fromJson(contentsOf(folder + "/book-expected.json")).array();
+        QJsonDocument::fromJson(fileBytes(folder + "/book-expected.json")).array();
     for (const QJsonValue &row : rows)
         notes.append(row.toObject()["note"].toString());
     return notes;
@@ -137,7 +137,7 @@ void tst_AccessBook::convertsInPlace()
     const AccessConversion conversion = convertAccessBook(book, kTool);
     QVERIFY2(conversion.converted, qPrintable(conversion.message));
     QCOMPARE(conversion.keptAs, dir.filePath("Vestorin-access.mdb"));
-    QCOMPARE(contentsOf(conversion.keptAs), contentsOf(folder + '/' + fixture));
+    QCOMPARE(fileBytes(conversion.keptAs), fileBytes(folder + '/' + fixture));
     QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin-access.mdb", "Vestorin.mdb"}));
     QVERIFY(!isAccessDatabase(book));
     QCOMPARE(bookNotes(book), expectedNotes(folder));
@@ -158,8 +158,8 @@ void tst_AccessBook::keepsTheOriginalUnderAFreeName()
     const AccessConversion conversion = convertAccessBook(book, kTool);
     QVERIFY2(conversion.converted, qPrintable(conversion.message));
     QCOMPARE(conversion.keptAs, dir.filePath("Vestorin-access-2.mdb"));
-    QCOMPARE(contentsOf(conversion.keptAs), contentsOf(folder + "/book-jet4.mdb"));
-    QCOMPARE(contentsOf(dir.filePath("Vestorin-access.mdb")), contentsOf(folder + "/nwind.mdb"));
+    QCOMPARE(fileBytes(conversion.keptAs), fileBytes(folder + "/book-jet4.mdb"));
+    QCOMPARE(fileBytes(dir.filePath("Vestorin-access.mdb")), fileBytes(folder + "/nwind.mdb"));
 }
 
 void tst_AccessBook::refusesWhatItCannotRead_data()
@@ -191,7 +191,7 @@ void tst_AccessBook::refusesWhatItCannotRead()
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(placeBook(folder + '/' + fixture, damage, book));
-    const QByteArray before = contentsOf(book);
+    const QByteArray before = fileBytes(book);
 
     const AccessConversion conversion = convertAccessBook(book, kTool);
     QVERIFY(!conversion.converted);
@@ -201,7 +201,7 @@ void tst_AccessBook::refusesWhatItCannotRead()
              qPrintable(conversion.message));
     QVERIFY2(conversion.message.contains(reason), qPrintable(conversion.message));
     QVERIFY(conversion.message.contains("The file has been left as it is."));
-    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(fileBytes(book), before);
     QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 }
 
@@ -223,7 +223,7 @@ void tst_AccessBook::crashingToolLeavesTheBook()
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
-    const QByteArray before = contentsOf(book);
+    const QByteArray before = fileBytes(book);
     // A reader that falls over half-way through writing its output.
     const QString tool = dir.filePath("crashing-tool");
     QFile script(tool);
@@ -237,7 +237,7 @@ void tst_AccessBook::crashingToolLeavesTheBook()
     QVERIFY2(conversion.message.contains("reading it stopped the book tool; it is probably "
                                          "damaged"),
              qPrintable(conversion.message));
-    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(fileBytes(book), before);
     QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin.mdb", "crashing-tool"}));
 }
 
@@ -248,7 +248,7 @@ void tst_AccessBook::readOnlyFolderLeavesTheBook()
     QVERIFY(QDir().mkpath(folder));
     const QString book = folder + "/Vestorin.mdb";
     QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
-    const QByteArray before = contentsOf(book);
+    const QByteArray before = fileBytes(book);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     const bool denied = ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
     if (!denied) {
@@ -264,7 +264,7 @@ void tst_AccessBook::readOnlyFolderLeavesTheBook()
     QVERIFY2(
         conversion.message.contains("Please copy the file into " + QDir::homePath() + "/Vestorin/"),
         qPrintable(conversion.message));
-    QCOMPARE(contentsOf(book), before);
+    QCOMPARE(fileBytes(book), before);
     QCOMPARE(entriesOf(folder), QStringList{"Vestorin.mdb"});
 }
 
@@ -289,10 +289,10 @@ void tst_AccessBook::programOpensConvertedBook()
     QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
     const QString kept = h.dir.filePath("home/Vestorin/Vestorin-access.mdb");
     QVERIFY(h.prompter.messages[0].text.contains(kept));
-    QCOMPARE(contentsOf(kept), contentsOf(folder + '/' + fixture));
+    QCOMPARE(fileBytes(kept), fileBytes(folder + '/' + fixture));
 
     QTRY_COMPARE(h.currentId(), 1);
-    const QString firstBody = QJsonDocument::fromJson(contentsOf(folder + "/book-expected.json"))
+    const QString firstBody = QJsonDocument::fromJson(fileBytes(folder + "/book-expected.json"))
                                   .array()[0]
                                   .toObject()["body"]
                                   .toString();
@@ -304,7 +304,7 @@ void tst_AccessBook::programOpensConvertedBook()
     QCOMPARE(h.currentId(), 2);
     QCOMPARE(note->text(), QString("First note"));
     QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("typed after the conversion"));
-    QCOMPARE(contentsOf(kept), contentsOf(folder + '/' + fixture));
+    QCOMPARE(fileBytes(kept), fileBytes(folder + '/' + fixture));
 }
 
 void tst_AccessBook::programRefusesUnreadableBook_data()
@@ -325,14 +325,14 @@ void tst_AccessBook::programRefusesUnreadableBook()
     MainWindowHarness h;
     QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
     QVERIFY(placeBook(folder + '/' + fixture, damage, h.bookPath()));
-    const QByteArray before = contentsOf(h.bookPath());
+    const QByteArray before = fileBytes(h.bookPath());
 
     QVERIFY(!h.start());
     QCOMPARE(h.prompter.messages.size(), 1);
     QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Critical);
     QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
     QVERIFY(h.prompter.messages[0].text.contains(h.bookPath()));
-    QCOMPARE(contentsOf(h.bookPath()), before);
+    QCOMPARE(fileBytes(h.bookPath()), before);
     QCOMPARE(entriesOf(h.dir.filePath("home/Vestorin")), QStringList{"Vestorin.mdb"});
 }
 
@@ -358,7 +358,7 @@ void tst_AccessBook::programOpensImportedText()
 
     const QString notes = h.dir.filePath("notes.txt");
     QVERIFY(runTool({"export-notes", h.bookPath(), notes}));
-    QCOMPARE(QString::fromUtf8(contentsOf(notes)),
+    QCOMPARE(QString::fromUtf8(fileBytes(notes)),
              QString("I, page 3: The first section, typed by hand.\r\nmy note\r\n\r\n"));
 }
 

@@ -1,3 +1,4 @@
+#include "fixturebook.h"
 #include "sharedfixtures.h"
 #include "tools/accessimport.h"
 #include "tools/accessreader.h"
@@ -245,18 +246,18 @@ void tst_AccessImport::convertsBooks()
     if (folder.isEmpty())
         QSKIP(kNoAccessFixtures);
     const QString path = folder + '/' + file;
-    const QByteArray before = contentsOf(path);
+    const QByteArray before = fileBytes(path);
     QTemporaryDir dir;
     const QString out = dir.filePath("Vestorin.mdb");
 
     QString error;
     QVERIFY2(importAccessBook(path, out, &error), qPrintable(error));
-    QCOMPARE(contentsOf(path), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 
     const QJsonArray rows = storedRows(out);
     // Zero-length notes stay zero-length: the reader tells them from NULL.
-    QCOMPARE(rows, QJsonDocument::fromJson(contentsOf(folder + "/book-expected.json")).array());
+    QCOMPARE(rows, QJsonDocument::fromJson(fileBytes(folder + "/book-expected.json")).array());
     QCOMPARE(rows.size(), 12);
     QVERIFY(rows.at(3)["page"].isNull());
     QCOMPARE(rows.at(8)["body"].toString().size(), 70172);

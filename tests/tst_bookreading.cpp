@@ -22,17 +22,6 @@ private slots:
 
 namespace {
 
-bool execute(const QString &path, const QString &sql)
-{
-    SqliteConnection connection;
-    QString error;
-    if (!connection.open(path, SQLITE_OPEN_READWRITE, &error) || !connection.exec(sql, &error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
 QStringList bodies(RecordSet &set)
 {
     QStringList result;
@@ -69,8 +58,8 @@ void tst_BookReading::changesByAnotherProgramAreSeen()
     if (readBeforeChange)
         QCOMPARE(bodies(set).size(), 3);
 
-    QVERIFY(execute(path, "UPDATE tblMain SET body = 'Changed section.', note = 'theirs' "
-                          "WHERE ID = 2; DELETE FROM tblMain WHERE ID = 3"));
+    QVERIFY(executeSql(path, "UPDATE tblMain SET body = 'Changed section.', note = 'theirs' "
+                             "WHERE ID = 2; DELETE FROM tblMain WHERE ID = 3"));
     QVERIFY(set.refresh());
     QCOMPARE(bodies(set), QStringList({"Body of section 1.|", "Changed section.|theirs"}));
 }

@@ -143,7 +143,7 @@ void tst_BookTool::neverOverwritesOut()
     const Run run = runTool(arguments, dir.path());
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("orsavine-book: out already exists; it was left as it is.\n"));
-    QCOMPARE(contentsOf(dir.filePath("out")), QByteArray("my own notes\r\n"));
+    QCOMPARE(fileBytes(dir.filePath("out")), QByteArray("my own notes\r\n"));
     QCOMPARE(entriesOf(dir.path()), entries);
 }
 
@@ -249,7 +249,7 @@ void tst_BookTool::exportsNotes()
     QVERIFY(writeFixtureBook(dir.filePath("Vestorin.mdb"), sections));
     const Run run = runTool({"export-notes", "Vestorin.mdb", "notes.txt"}, dir.path());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(contentsOf(dir.filePath("notes.txt"))),
+    QCOMPARE(QString::fromUtf8(fileBytes(dir.filePath("notes.txt"))),
              QString("II, page 14: Body of section 2.\r\nMein Gedanke, mit í\r\n\r\n"));
     QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin.mdb", "notes.txt"}));
 }

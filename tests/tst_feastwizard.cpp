@@ -153,12 +153,6 @@ struct FeastHarness : MainWindowHarness
     }
 };
 
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
 void settleDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -636,7 +630,7 @@ void tst_FeastWizard::savedDocumentByteForByte()
     const QString expected = heading + "I  Unity of mankind\r\n\r\nOrsavine p.12" + tail + heading
                              + "V  Bahá'í unity, ÁMEN\r\n\r\nOrsavine p.20" + tail + heading
                              + "IX  unity without a page\r\n\r\nOrsavine p." + tail;
-    QCOMPARE(fileContent(path), expected.toUtf8()); // no extension is added
+    QCOMPARE(fileBytes(path), expected.toUtf8()); // no extension is added
     QCOMPARE(h.prompter.messages.size(), 1);
     QCOMPARE(h.prompter.messages[0].text,
              "Done. Now exit this program and go to your copy of Microsoft Word, or Lotus Word "
@@ -674,9 +668,9 @@ void tst_FeastWizard::saveOverExistingFile()
     QCOMPARE(h.prompter.questions.size(), 1);
     QCOMPARE(h.prompter.questions[0].text, QString("File Exists. Overwrite it?"));
     QCOMPARE(h.prompter.questions[0].title, QString("Orsavine"));
-    QCOMPARE(fileContent(path).startsWith("an earlier"), !overwrite);
+    QCOMPARE(fileBytes(path).startsWith("an earlier"), !overwrite);
     if (overwrite)
-        QVERIFY(fileContent(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
+        QVERIFY(fileBytes(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
     QCOMPARE(h.prompter.messages.size(), overwrite ? 1 : 0);
     settleDeletes();
     QVERIFY(!h.wizard);
@@ -734,7 +728,7 @@ void tst_FeastWizard::failingSaveKeepsTheWizard()
     const QString elsewhere = h.dir.filePath("feast.txt");
     h.dialogs.savePaths = {elsewhere};
     h.click("cmdOutput(1)");
-    QVERIFY(fileContent(elsewhere).startsWith(h.state.ChosenWritings[0].toUtf8()));
+    QVERIFY(fileBytes(elsewhere).startsWith(h.state.ChosenWritings[0].toUtf8()));
     if (readOnlyFolder)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -33,14 +32,6 @@ struct RepeatOf : QScrollBar
 {
     static SliderAction of(const QScrollBar *bar) { return (bar->*(&RepeatOf::repeatAction))(); }
 };
-
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 using Harness = MainWindowHarness;
 
@@ -147,7 +138,7 @@ void tst_MainWindow::unusableBookEndsWithoutTouchingIt()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    const QByteArray before = fileHash(h.bookPath());
+    const QByteArray before = fileBytes(h.bookPath());
 
     QVERIFY(!h.start());
     QCOMPARE(h.prompter.messages.size(), 1);
@@ -156,7 +147,7 @@ void tst_MainWindow::unusableBookEndsWithoutTouchingIt()
     QVERIFY(h.prompter.messages.first().text.contains(QDir::toNativeSeparators(h.bookPath())));
     h.window.reset();
     QVERIFY(h.store.writeOrder.isEmpty());
-    QCOMPARE(fileHash(h.bookPath()), before);
+    QCOMPARE(fileBytes(h.bookPath()), before);
 }
 
 void tst_MainWindow::arrowButtonsMoveOneSectionWithinTheBook()

@@ -3,7 +3,6 @@
 #include "mainwindowharness.h"
 #include "ui/main/textbox.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -14,14 +13,6 @@
 #endif
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 bool makeReadOnly(const QString &path, bool readOnly)
 {
@@ -103,7 +94,7 @@ void tst_NoteSafety::readOnlyBook()
     QVERIFY(QDir().mkpath(h.dir.filePath(where)));
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(makeReadOnly(book, true));
-    const QByteArray before = fileHash(book);
+    const QByteArray before = fileBytes(book);
     h.prompter.answers = answers;
 
     QVERIFY(h.start());
@@ -130,7 +121,7 @@ void tst_NoteSafety::readOnlyBook()
     QVERIFY(h.window->close());
     QVERIFY(h.prompter.questions.size() == answers.size());
     QCOMPARE(h.prompter.messages.size(), answers.isEmpty() ? 1 : 0);
-    QCOMPARE(fileHash(book), before);
+    QCOMPARE(fileBytes(book), before);
 }
 
 void tst_NoteSafety::writeTriesAFreshConnection()

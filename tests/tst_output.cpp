@@ -16,12 +16,6 @@ using Harness = MainWindowHarness;
 
 const QString kUntouched = QStringLiteral("clipboard before");
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Menu shortcuts reach only the active window.
 void press(QWidget *target, QKeyCombination keys)
 {
@@ -129,10 +123,10 @@ void tst_Output::exportHoldsThePageAsShown()
     press(h.control<TextBox>("txtMain"), Qt::CTRL | Qt::Key_T);
 
     QCOMPARE(h.dialogs.saveTitles, QStringList{"Save text (All)"});
-    QCOMPARE(contents(path), QByteArray("Orsavine - Section II  pp.14-18\r\n\r\n"
-                                        "II. Body of section 2.\r\n\r\n"
-                                        "III. Body of section 3.\r\n\r\n\r\n\r\n"
-                                        "Orsavine p.14Your Note:\r\nMy note\r\ngoes on\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("Orsavine - Section II  pp.14-18\r\n\r\n"
+                                         "II. Body of section 2.\r\n\r\n"
+                                         "III. Body of section 3.\r\n\r\n\r\n\r\n"
+                                         "Orsavine p.14Your Note:\r\nMy note\r\ngoes on\r\n"));
     QVERIFY(h.prompter.messages.isEmpty());
 }
 

@@ -6,7 +6,6 @@
 #include "fixturebook.h"
 #include "sharedfixtures.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,7 +49,6 @@ private slots:
 private:
     // Writes the book and opens it with a set refreshed to its first record.
     void openBook(const QList<FixtureSection> &sections);
-    static bool execute(const QString &path, const QString &sql);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -96,16 +94,6 @@ BodyQuery queryOf(const QString &text)
     return query;
 }
 
-QByteArray hashOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
 } // namespace
 
 void tst_RecordSet::init()
@@ -125,18 +113,6 @@ void tst_RecordSet::openBook(const QList<FixtureSection> &sections)
     QVERIFY2(m_database, qPrintable(error));
     m_set = std::make_unique<RecordSet>(*m_database);
     QVERIFY2(m_set->refresh(), qPrintable(m_set->lastError()));
-}
-
-bool tst_RecordSet::execute(const QString &path, const QString &sql)
-{
-    SqliteConnection connection;
-    QString error;
-    if (!connection.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)
-        || !connection.exec(sql, &error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    return true;
 }
 
 void tst_RecordSet::finds_data()
@@ -279,10 +255,10 @@ void tst_RecordSet::numericCriteria()
     QFETCH(qint64, foundId);
 
     // A table made by another tool, its fields without declared types.
-    QVERIFY(execute(m_path, "CREATE TABLE tblMain (ID, page, roman, body, note);"
-                            "INSERT INTO tblMain VALUES (1, '23', 'I', 'a', NULL),"
-                            " (2, 25.0, 'II', 'b', NULL), (3, 'xx', 'III', 'c', NULL),"
-                            " ('4', NULL, 'IV', 'd', NULL), (5, 7, 'V', 'e', NULL)"));
+    QVERIFY(executeSql(m_path, "CREATE TABLE tblMain (ID, page, roman, body, note);"
+                               "INSERT INTO tblMain VALUES (1, '23', 'I', 'a', NULL),"
+                               " (2, 25.0, 'II', 'b', NULL), (3, 'xx', 'III', 'c', NULL),"
+                               " ('4', NULL, 'IV', 'd', NULL), (5, 7, 'V', 'e', NULL)"));
     QString error;
     m_database = BookDatabase::open(m_path, &error);
     QVERIFY2(m_database, qPrintable(error));
@@ -573,7 +549,7 @@ void tst_RecordSet::refusedNoteStaysPending()
     openBook(plainSections(3));
     QSignalSpy failures(m_set.get(), &RecordSet::noteWriteFailed);
     m_set->moveNext();
-    QVERIFY(execute(m_path, refuse));
+    QVERIFY(executeSql(m_path, refuse));
     m_set->setCurrentNote("Typed");
 
     m_set->moveNext();
@@ -592,7 +568,7 @@ void tst_RecordSet::refusedNoteStaysPending()
     QVERIFY(!m_set->flushNotes());
     QCOMPARE(failures.count(), 0);
 
-    QVERIFY(execute(m_path, allow));
+    QVERIFY(executeSql(m_path, allow));
     QVERIFY(m_set->flushNotes());
     QCOMPARE(storedNote(m_path, 2), QVariant("Typed"));
 }
@@ -642,19 +618,19 @@ void tst_RecordSet::openRefusesUnusableFiles()
             QSKIP(kNoAccessFixtures);
         path = accessFixtureFolder() + "/nwind.mdb";
     } else if (!sql.isEmpty()) {
-        QVERIFY(execute(path, sql));
+        QVERIFY(executeSql(path, sql));
     } else if (file == "made") {
         QFile made(path);
         QVERIFY(made.open(QIODevice::WriteOnly));
         QCOMPARE(made.write(bytes), bytes.size());
     }
-    const QByteArray before = hashOf(path);
+    const QByteArray before = fileBytes(path);
 
     QString error;
     const std::unique_ptr<BookDatabase> database = BookDatabase::open(path, &error);
     QCOMPARE(error, problem);
     QCOMPARE(database == nullptr, !problem.isEmpty());
-    QCOMPARE(hashOf(path), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(QFile::exists(path), file != "missing");
     if (database) {
         std::vector<BookRow> rows;

@@ -1,3 +1,4 @@
+#include "fixturebook.h"
 #include "tools/samplebook.h"
 
 #include "app/fixedtables.h"
@@ -184,7 +185,7 @@ void TestSampleBook::sameBookEveryTime()
     const QString again = dir.filePath(QStringLiteral("Vestorin.mdb"));
     QString error;
     QVERIFY2(writeSampleBook(again, 1, &error), qPrintable(error));
-    QCOMPARE(contentsOf(again), contentsOf(m_book));
+    QCOMPARE(fileBytes(again), fileBytes(m_book));
 }
 
 void TestSampleBook::scaledBodiesRepeatTheText()
@@ -236,12 +237,12 @@ void TestSampleBook::neverReplacesWhatIsThere()
         QVERIFY(QFile::link(linkTarget, path));
         break;
     }
-    const QByteArray before = contentsOf(path);
+    const QByteArray before = fileBytes(path);
     const QStringList entries = entriesOf(dir.path());
 
     QVERIFY(!writeSampleBook(path, 1, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
-    QCOMPARE(contentsOf(path), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(entriesOf(dir.path()), entries);
     QVERIFY(!QFile::exists(linkTarget));
 }

@@ -1,3 +1,4 @@
+#include "fixturebook.h"
 #include "recordingdialogs.h"
 #include "recordingprompter.h"
 #include "ui/output/textfile.h"
@@ -12,12 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeRaw(const QString &path, const QByteArray &bytes)
 {
@@ -77,7 +72,7 @@ void tst_TextFile::writesNewFileInUtf8()
     saveTextAs(dialogs, prompter, "Save text (All)", QString::fromUtf8("Bahá'í\r\n"));
 
     QCOMPARE(dialogs.saveTitles, QStringList{"Save text (All)"});
-    QCOMPARE(contents(path), QByteArray("Bah\xc3\xa1'\xc3\xad\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("Bah\xc3\xa1'\xc3\xad\r\n"));
     QVERIFY(prompter.questions.isEmpty());
     QVERIFY(prompter.messages.isEmpty());
 }
@@ -118,7 +113,7 @@ void tst_TextFile::existingFile()
     QCOMPARE(prompter.questions.size(), 1);
     QCOMPARE(prompter.questions.first().text, QString("File Exists. Overwrite it?"));
     QCOMPARE(prompter.questions.first().title, QString("Orsavine"));
-    QCOMPARE(contents(path), expected);
+    QCOMPARE(fileBytes(path), expected);
     QVERIFY(prompter.messages.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
 }
@@ -168,7 +163,7 @@ void tst_TextFile::fullDiskKeepsTheOldFile()
         QVERIFY(limit.active());
         saveTextAs(dialogs, prompter, "Save text (All)", QString(100000, 'x'));
     }
-    QCOMPARE(contents(path), QByteArray("old content\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("old content\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.messages.first().text,
