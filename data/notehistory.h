@@ -2,8 +2,11 @@
 
 #include "data/sqlite.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 // Earlier versions of notes, kept in table tblNoteHistory of the book file beside tblMain:
 //   tblNoteHistory(ID INTEGER PRIMARY KEY, section INTEGER, saved TEXT, note TEXT)
@@ -19,8 +22,37 @@ bool ensureTable(SqliteConnection &connection, QString *error);
 bool keep(SqliteConnection &connection, const QVariant &section, const QVariant &note,
           QString *error);
 
+// One kept version: its ID in tblNoteHistory is the number a reader names it by.
+struct Version
+{
+    qint64 id = 0;
+    QVariant section;
+    QString saved;
+    QVariant note;
+};
+
+// The versions kept of section `section` (tblMain.ID), or of every section when it is null,
+// by section and then oldest first. A file without tblNoteHistory has none.
+bool versions(const SqliteConnection &connection, const QVariant &section,
+              std::vector<Version> &found, QString *error);
+
+// True for a note that says nothing: NULL, empty or only blanks (such as the single space the
+// note box leaves in an emptied note).
+bool isNoNote(const QVariant &note);
+
 // One note holding two texts: `current` first, then `other` under a marked line that says
 // where it came from. Nothing of either is dropped.
 QString keepBoth(const QString &current, const QString &origin, const QString &other);
+
+// One of the texts a note holds: its own (origin empty) or one added by keepBoth.
+struct KeptText
+{
+    QString origin;
+    QString text;
+};
+
+// The texts of `note` in order, split at the lines keepBoth marks them with: joining them
+// again with keepBoth gives `note` back.
+QList<KeptText> keptTexts(const QString &note);
 
 } // namespace NoteHistory

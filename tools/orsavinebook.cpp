@@ -1,4 +1,5 @@
 #include "tools/accessimport.h"
+#include "tools/notecommands.h"
 #include "tools/notesexport.h"
 #include "tools/samplebook.h"
 #include "tools/textimport.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +44,21 @@ const Command kCommands[] = {
     {"sample", "OUT [--scale N]",
      "Writes the sample book, 165 sections of made-up text, into a new book file OUT. With\n"
      "--scale N every body is N times as long (N from 1 to 1000)."},
+    {"history", "BOOK [SECTION]",
+     "Lists the earlier versions of the notes kept in the book file BOOK, or of section\n"
+     "SECTION alone (its numeral, such as XII, or its ID): the section, the version's\n"
+     "number, when it was replaced (local time) and its first line. BOOK is only read.\n"
+     "Refused while Orsavine has BOOK open."},
+    {"restore", "BOOK SECTION VERSION",
+     "Makes version VERSION (the number history shows) the note of section SECTION of the\n"
+     "book file BOOK again. The note it replaces is kept as a version in turn, so a restore\n"
+     "can be undone the same way. Refused while Orsavine has BOOK open."},
+    {"merge-notes", "FROM INTO",
+     "Carries the notes of the book file FROM into the book file INTO, section by section\n"
+     "(matched by ID): a note only in FROM is copied, the same text is left alone, and of\n"
+     "two different texts INTO's stays first, with FROM's added under a marked line. Every\n"
+     "note it replaces is kept in INTO's history. FROM is only read; INTO changes in one\n"
+     "step, and a second run changes nothing. Refused while Orsavine has INTO open."},
 };
 
 const Command *findCommand(const QString &name)
@@ -67,9 +84,10 @@ void printUsage(std::FILE *to)
 
 void printCommandHelp(const Command &command)
 {
-    std::printf("usage: orsavine-book %s %s\n\n%s\n\nOUT must not exist yet; it is never "
-                "overwritten.\n",
-                command.name, command.arguments, command.purpose);
+    std::printf("usage: orsavine-book %s %s\n\n%s\n", command.name, command.arguments,
+                command.purpose);
+    if (std::strstr(command.arguments, "OUT"))
+        std::puts("\nOUT must not exist yet; it is never overwritten.");
 }
 
 int usageError(const QString &message)
@@ -137,9 +155,14 @@ int main(int argc, char *argv[])
         printCommandHelp(*command);
         return 0;
     }
+    const QString name = QLatin1String(command->name);
+    if (isNotesCommand(name)) {
+        const QString misuse =
+            notesCommandMisuse(name, arguments, QLatin1String(command->arguments));
+        return misuse.isEmpty() ? runNotesCommand(name, arguments) : usageError(misuse);
+    }
 
     int scale = 1;
-    const QString name = QLatin1String(command->name);
     if (name == u"sample"_s) {
         const qsizetype option = arguments.indexOf(u"--scale"_s);
         if (option >= 0) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The book tool's commands on the notes of a book file: history, restore and merge-notes.
+bool isNotesCommand(const QString &name);
+
+// What is wrong with `arguments` for the notes command `name` (which takes `usage`), or an
+// empty text when they fit.
+QString notesCommandMisuse(const QString &name, const QStringList &arguments, const QString &usage);
+
+// Runs the notes command `name`: what it did goes to standard output, a failure to standard
+// error. Gives the exit status.
+int runNotesCommand(const QString &name, const QStringList &arguments);

@@ -1,0 +1,150 @@
+#include "tools/notehistorycommands.h"
+
+#include "data/notehistory.h"
+#include "tools/lockedbook.h"
+#include "tools/notesbook.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kLineLength = 60;
+
+QString localTime(const QString &saved)
+{
+    const QDateTime time = QDateTime::fromString(saved, Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                          : printable(saved);
+}
+
+QString padded(const QString &text, qsizetype width)
+{
+    return text.leftJustified(width);
+}
+
+} // namespace
+
+QString firstLineOf(const QVariant &note)
+{
+    if (NoteHistory::isNoNote(note))
+        return u"(no note)"_s;
+    const QString text = note.toString().trimmed();
+    static const QRegularExpression lineEnd(u"[\r\n]"_s);
+    const qsizetype end = text.indexOf(lineEnd);
+    QString line = text.left(end < 0 ? text.size() : end).trimmed();
+    const bool more = end >= 0 || line.size() > kLineLength;
+    line.truncate(kLineLength);
+    return printable(more ? line.trimmed() + u" …"_s : line);
+}
+
+bool listHistory(const QString &book, const QString &section, QStringList *lines, QString *error)
+{
+    LockedBook file;
+    std::vector<NoteSection> sections;
+    if (!file.open(book, false, error) || !readNoteSections(file.connection(), sections, error))
+        return false;
+    const NoteSection *named = nullptr;
+    if (!section.isEmpty()) {
+        named = findSection(sections, section, error);
+        if (!named) {
+            *error = book + u": "_s + *error;
+            return false;
+        }
+    }
+    std::vector<NoteHistory::Version> versions;
+    if (!NoteHistory::versions(file.connection(), named ? named->id : QVariant(), versions,
+                               error)) {
+        *error = book + u": the earlier versions cannot be read ("_s + *error + u')';
+        return false;
+    }
+    if (versions.empty()) {
+        lines->append(named ? u"No earlier version of the note of section "_s + sectionName(*named)
+                                  + u" is kept."_s
+                            : u"No earlier version of a note is kept in "_s + book + u'.');
+        return true;
+    }
+
+    QHash<qint64, QString> names;
+    for (const NoteSection &each : sections)
+        names.insert(each.id.toLongLong(), sectionName(each));
+    QStringList nameColumn;
+    qsizetype nameWidth = 7;
+    qsizetype numberWidth = 7;
+    for (const NoteHistory::Version &version : versions) {
+        const qint64 id = version.section.toLongLong();
+        nameColumn.append((names.value(id, u"ID "_s + version.section.toString())));
+        nameWidth = std::max(nameWidth, nameColumn.last().size());
+        numberWidth = std::max(numberWidth, QString::number(version.id).size());
+    }
+    lines->append(padded(u"Section"_s, nameWidth) + u"  "_s + padded(u"Version"_s, numberWidth)
+                  + u"  "_s + padded(u"Saved"_s, 19) + u"  Text before"_s);
+    for (size_t i = 0; i < versions.size(); ++i) {
+        lines->append(padded(nameColumn[qsizetype(i)], nameWidth) + u"  "_s
+                      + QString::number(versions[i].id).rightJustified(numberWidth) + u"  "_s
+                      + padded(localTime(versions[i].saved), 19) + u"  "_s
+                      + firstLineOf(versions[i].note));
+    }
+    return true;
+}
+
+bool restoreNote(const QString &book, const QString &section, qint64 version, QStringList *lines,
+                 QString *error)
+{
+    LockedBook file;
+    if (!file.open(book, true, error))
+        return false;
+    SqliteConnection &connection = file.connection();
+    QString done;
+    const bool restored = inOneTransaction(
+        connection,
+        [&](QString *reason) {
+            std::vector<NoteSection> sections;
+            if (!readNoteSections(connection, sections, reason))
+                return false;
+            const NoteSection *named = findSection(sections, section, reason);
+            std::vector<NoteHistory::Version> versions;
+            if (!named || !NoteHistory::versions(connection, named->id, versions, reason))
+                return false;
+            const auto kept = std::find_if(versions.begin(), versions.end(), [&](const auto &v) {
+                return v.id == version;
+            });
+            const QString name = sectionName(*named);
+            if (kept == versions.end()) {
+                *reason = u"section "_s + name + u" has no version "_s + QString::number(version)
+                          + u" (orsavine-book history shows its versions)"_s;
+                return false;
+            }
+            const QString which =
+                u"version "_s + QString::number(version) + u" ("_s + localTime(kept->saved) + u')';
+            const bool same = NoteHistory::isNoNote(named->note)
+                                  ? NoteHistory::isNoNote(kept->note)
+                                  : named->note.toString() == kept->note.toString();
+            if (same) {
+                done = u"Section "_s + name + u": its note is already the text of "_s + which
+                       + u"; nothing was changed."_s;
+                return true;
+            }
+            if (!NoteHistory::keep(connection, named->id, named->note, reason)
+                || !writeSectionNote(connection, named->rowid, kept->note, reason))
+                return false;
+            SqliteStatement last(connection, u"SELECT last_insert_rowid()"_s);
+            const QString keptAs = last.step() ? last.column(0).toString() : QString();
+            done = u"Section "_s + name + u": "_s + which
+                   + u" is its note again; the note it replaced is kept as version "_s + keptAs
+                   + u'.';
+            return true;
+        },
+        error);
+    if (!restored) {
+        *error = book + u": "_s + *error;
+        return false;
+    }
+    lines->append(done);
+    return true;
+}
