@@ -82,7 +82,7 @@ bool readNoteSections(const SqliteConnection &connection, std::vector<NoteSectio
     }
     if (select.error().isEmpty())
         return true;
-    *error = select.error();
+    *error = unreadable(select);
     return false;
 }
 
