@@ -353,7 +353,11 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
                        "INSERT INTO tblNoteHistory VALUES (2, 2, '2026-12-21T18:30:00Z', "
                        "NULL);"
                        "INSERT INTO tblNoteHistory VALUES (10, 12, '2026-12-22T07:00:00Z', "
-                       "'  \n  Second thought, after a blank line');"));
+                       "'  \n  Second thought, after a blank line');"
+                       // A terminal gets no control character from the file.
+                       "INSERT INTO tblNoteHistory VALUES (11, 2, 'not a time', char(27) || "
+                       "'[2JA very long line of a note that goes on well past the width of one "
+                       "line of the listing');"));
     const auto local = [](const QString &utc) {
         return QDateTime::fromString(utc, Qt::ISODate)
             .toLocalTime()
@@ -366,6 +370,8 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
                       "II             2  "
                           + local("2026-12-21T18:30:00Z")
                           + "  (no note)\n"
+                            "II            11  not a time           [2JA very long line of a "
+                            "note that goes on well past the wid …\n"
                             "XII            1  "
                           + local("2026-12-20T09:05:00Z")
                           + "  First thought …\n"

@@ -37,10 +37,10 @@ QString firstLineOf(const QVariant &note)
     const QString text = note.toString().trimmed();
     static const QRegularExpression lineEnd(u"[\r\n]"_s);
     const qsizetype end = text.indexOf(lineEnd);
-    QString line = text.left(end < 0 ? text.size() : end).trimmed();
+    QString line = printable(text.left(end < 0 ? text.size() : end)).trimmed();
     const bool more = end >= 0 || line.size() > kLineLength;
     line.truncate(kLineLength);
-    return printable(more ? line.trimmed() + u" …"_s : line);
+    return more ? line.trimmed() + u" …"_s : line;
 }
 
 bool listHistory(const QString &book, const QString &section, QStringList *lines, QString *error)
