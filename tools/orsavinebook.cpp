@@ -48,8 +48,8 @@ const Command kCommands[] = {
      "Lists the earlier versions of the notes kept in the book file BOOK, or of section\n"
      "SECTION alone (its numeral, such as XII, or its ID): the section, the version's\n"
      "number (counted through the whole book; a version keeps its number), when it was\n"
-     "replaced (local time) and its first line. BOOK is only read. Refused while Orsavine\n"
-     "has BOOK open."},
+     "replaced (local time) and its first line. BOOK is only read.\n"
+     "Refused while Orsavine has BOOK open."},
     {"restore", "BOOK SECTION VERSION",
      "Makes version VERSION (the number history shows) the note of section SECTION of the\n"
      "book file BOOK again. The note it replaces is kept as a version in turn, so a restore\n"
