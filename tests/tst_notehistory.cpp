@@ -93,6 +93,7 @@ private slots:
     void mergeNotesFileCases();
     void mergingTwiceChangesNothing();
     void mergingBothWaysKeepsEveryTextAndSettles();
+    void mergeTellsWhatItCannotCarry();
     void mergeIsOneTransaction();
     void mergeReadsAReadOnlyFrom();
     void historyListsSectionTimeAndFirstLine();
@@ -294,6 +295,35 @@ void tst_NoteHistory::mergingBothWaysKeepsEveryTextAndSettles()
     QCOMPARE(fileBytes(a), settledA);
     QCOMPARE(fileBytes(b), settledB);
     QCOMPARE(lines.filter("INTO was not changed").size(), 2);
+}
+
+void tst_NoteHistory::mergeTellsWhatItCannotCarry()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("A.mdb");
+    const QString into = dir.filePath("B.mdb");
+    QVERIFY(writeFixtureBook(from, sectionsWithNotes({"A1", QVariant(), "A3"})));
+    QVERIFY(writeFixtureBook(into, sectionsWithNotes({QVariant(), "B2"})));
+    QStringList lines;
+    QString error;
+    QVERIFY2(mergeNotes(from, into, &lines, &error), qPrintable(error));
+    QCOMPARE(lines.mid(1),
+             (QStringList{"I: copied: INTO had no note", "II: left as it was: a note only in INTO",
+                          "III: not carried: INTO has no section with ID 3",
+                          "1 copied, 0 both kept, 1 left as they were, 1 not "
+                          "carried."}));
+
+    // A book whose IDs repeat cannot be matched section by section.
+    const QString twice = dir.filePath("twice.mdb");
+    QVERIFY(executeSql(twice, "CREATE TABLE tblMain (ID INTEGER, page INTEGER, roman TEXT, body "
+                              "TEXT, note TEXT); INSERT INTO tblMain VALUES (1, 3, 'I', 'B', 'x'), "
+                              "(1, 4, 'I', 'B', 'y')"));
+    const QByteArray before = fileBytes(into);
+    QVERIFY(!mergeNotes(twice, into, &lines, &error));
+    QCOMPARE(error, twice + ": its sections cannot be matched by ID: ID 1 is there twice");
+    QVERIFY(!mergeNotes(from, twice, &lines, &error));
+    QCOMPARE(error, twice + ": its sections cannot be matched by ID: ID 1 is there twice");
+    QCOMPARE(fileBytes(into), before);
 }
 
 void tst_NoteHistory::mergeIsOneTransaction()
