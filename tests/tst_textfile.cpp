@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +54,7 @@ class tst_TextFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void writesNewFileInUtf8();
     void cancelWritesNothing();
     void existingFile_data();
@@ -60,7 +62,16 @@ private slots:
     void unwritablePathIsReported_data();
     void unwritablePathIsReported();
     void fullDiskKeepsTheOldFile();
+    void folderThatCannotBeWritten_data();
+    void folderThatCannotBeWritten();
 };
+
+void tst_TextFile::initTestCase()
+{
+    // Root writes any file whatever its permissions; the reader does not.
+    if (::geteuid() == 0)
+        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
 
 void tst_TextFile::writesNewFileInUtf8()
 {
@@ -168,6 +179,45 @@ void tst_TextFile::fullDiskKeepsTheOldFile()
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.messages.first().text,
              QString("The file %1 could not be written: %2.").arg(path, qt_error_string(EFBIG)));
+}
+
+void tst_TextFile::folderThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("writable file is replaced") << true << QByteArray("new\r\n");
+    QTest::newRow("read-only file stays") << false << QByteArray("a longer old content\r\n");
+}
+
+void tst_TextFile::folderThatCannotBeWritten()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("shared");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/page.txt";
+    writeRaw(path, "a longer old content\r\n");
+    QFile::Permissions mode = QFile::ReadOwner;
+    if (fileWritable)
+        mode |= QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, mode));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    prompter.answers << true;
+    saveTextAs(dialogs, prompter, "Save text (All)", "new\r\n");
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(left, QStringList{"page.txt"});
+    QCOMPARE(prompter.messages.size(), fileWritable ? 0 : 1);
+    if (!fileWritable)
+        QVERIFY2(prompter.messages.first().text.startsWith(
+                     QString("The file %1 could not be written: ").arg(path)),
+                 qPrintable(prompter.messages.first().text));
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)
