@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -101,6 +102,7 @@ private slots:
     void pagesOfOneJob();
     void unwritableFileIsNamed();
     void fullDiskKeepsTheOldFile();
+    void realQueueKeepsInsideItsPrintableArea();
 };
 
 void tst_PagePrinter::init()
@@ -300,6 +302,48 @@ void tst_PagePrinter::fullDiskKeepsTheOldFile()
 
     QVERIFY2(out.pagePrinter.printPages({page}, 1, &error), qPrintable(error));
     QCOMPARE(textsOf(wordsOfPage(out.pdf, 1)), words.mid(0, wordsOfPage(out.pdf, 1).size()));
+}
+
+// A local print queue (CUPS with printer-driver-cups-pdf, say) gives the paper and the
+// printable area; the sheets go to a file so their words can be measured.
+void tst_PagePrinter::realQueueKeepsInsideItsPrintableArea()
+{
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter().isNull()
+                                   ? QPrinterInfo::availablePrinters().value(0)
+                                   : QPrinterInfo::defaultPrinter();
+    if (queue.isNull())
+        QSKIP("no print queue: add one, e.g. lpadmin -p PDF -v cups-pdf:/ -E -m "
+              "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd, with margins in its ImageableArea");
+    QTemporaryDir dir;
+    SharedPrinter shared;
+    QPrinter &printer = shared.get();
+    printer.setPrinterName(queue.printerName());
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    if (printable.left() <= 0 || printable.top() <= 0)
+        QSKIP(qPrintable("the queue " + queue.printerName() + " has no margins to keep inside"));
+    const QString pdf = dir.filePath("queue.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(layout);
+    QtPagePrinter pagePrinter(shared);
+    QStringList expected;
+    QString error;
+    QVERIFY2(pagePrinter.printPages({tenSectionPage(&expected)}, 1, &error), qPrintable(error));
+
+    const int sheets = pageCount(pdf);
+    QVERIFY(sheets >= 2);
+    QStringList printed;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const QList<Word> words = wordsOfPage(pdf, sheet);
+        for (const Word &word : words)
+            QVERIFY2(printable.adjusted(kOffset, kOffset, 0, 0)
+                         .marginsAdded(QMarginsF(kTolerance, kTolerance, kTolerance, kTolerance))
+                         .contains(word.box),
+                     qPrintable(word.text));
+        QVERIFY(qAbs(words.first().box.left() - printable.left() - kOffset) < 1.5);
+        printed << textsOf(words);
+    }
+    QCOMPARE(printed, expected);
 }
 
 QTEST_MAIN(tst_PagePrinter)
