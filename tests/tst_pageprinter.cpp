@@ -312,8 +312,8 @@ void tst_PagePrinter::realQueueKeepsInsideItsPrintableArea()
                                    ? QPrinterInfo::availablePrinters().value(0)
                                    : QPrinterInfo::defaultPrinter();
     if (queue.isNull())
-        QSKIP("no print queue: add one, e.g. lpadmin -p PDF -v cups-pdf:/ -E -m "
-              "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd, with margins in its ImageableArea");
+        QSKIP("no print queue: add a local one whose PPD gives the paper margins in its "
+              "ImageableArea, e.g. lpadmin -p PDF -v cups-pdf:/ -E -P margins.ppd");
     QTemporaryDir dir;
     SharedPrinter shared;
     QPrinter &printer = shared.get();
