@@ -2,9 +2,10 @@
 
 #include "platform/sharedprinter.h"
 
-#include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextLayout>
 
 namespace {
@@ -13,7 +14,6 @@ constexpr double kTwipsPerInch = 1440;
 constexpr int kTextLeft = 105;
 constexpr int kTextTop = 105;
 constexpr int kTextWidth = 11250;
-constexpr int kTextHeight = 8100;
 
 QFont printFont()
 {
@@ -33,25 +33,97 @@ QString withLineSeparators(const QString &text)
     return result;
 }
 
-// Draws the lines of `layout` that fit whole into `box`; a clip would leave the rest in the
-// file, hidden but still there.
-void drawFittingLines(QPainter &painter, QTextLayout &layout, const QRectF &box)
+// The text box on each sheet, in device pixels from the printable area's top left corner:
+// the form's place and width, as far as the printable area reaches, and down to its bottom.
+QRectF textBox(const QPagedPaintDevice &device)
 {
-    layout.beginLayout();
-    qreal y = 0;
-    QList<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(box.width());
-        if (y + line.height() > box.height())
-            break;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        lines << line;
+    const qreal perTwipX = device.logicalDpiX() / kTwipsPerInch;
+    const qreal perTwipY = device.logicalDpiY() / kTwipsPerInch;
+    const QSizeF printable = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
+    const QPointF topLeft(kTextLeft * perTwipX, kTextTop * perTwipY);
+    return QRectF(topLeft, QSizeF(qMin(kTextWidth * perTwipX, printable.width() - topLeft.x()),
+                                  printable.height() - topLeft.y()));
+}
+
+// The lines of one text, each sheet's lines starting at the top of the box. Only whole lines
+// are drawn: a clip would leave the rest in the file, hidden but still there.
+class SheetLayout
+{
+public:
+    SheetLayout(const QString &text, QPaintDevice &device, const QRectF &box)
+        : m_layout(withLineSeparators(text), printFont(), &device)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        qreal sheetTop = 0;
+        qreal y = 0;
+        m_sheetTops << 0;
+        m_sheetStarts << 0;
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(box.width());
+            // A line taller than the box still gets a sheet of its own.
+            if (y > sheetTop && y + line.height() - sheetTop > box.height()) {
+                sheetTop = y;
+                m_sheetStarts << m_layout.lineCount() - 1;
+                m_sheetTops << sheetTop;
+            }
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        m_layout.endLayout();
+        m_sheetStarts << m_layout.lineCount();
     }
-    layout.endLayout();
-    for (const QTextLine &line : lines)
-        line.draw(&painter, box.topLeft());
+
+    int sheets() const { return static_cast<int>(m_sheetTops.size()); }
+
+    void drawSheet(QPainter &painter, int sheet, const QPointF &boxTopLeft) const
+    {
+        const QPointF origin = boxTopLeft - QPointF(0, m_sheetTops[sheet]);
+        for (int i = m_sheetStarts[sheet]; i < m_sheetStarts[sheet + 1]; ++i)
+            m_layout.lineAt(i).draw(&painter, origin);
+    }
+
+private:
+    QTextLayout m_layout;
+    QList<qreal> m_sheetTops;
+    QList<int> m_sheetStarts;
+};
+
+// Draws every text, `repeats` times over, on `device`; false when a new sheet was refused.
+bool drawTexts(QPainter &painter, QPagedPaintDevice &device, const QStringList &texts, int repeats)
+{
+    const QRectF box = textBox(device);
+    const QRectF sheet(QPointF(0, 0),
+                       device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+    bool first = true;
+    for (const QString &text : texts) {
+        const SheetLayout layout(text, device, box);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            for (int page = 0; page < layout.sheets(); ++page) {
+                if (!first && !device.newPage())
+                    return false;
+                first = false;
+                painter.fillRect(sheet, Qt::white);
+                painter.setPen(Qt::black);
+                layout.drawSheet(painter, page, box.topLeft());
+            }
+        }
+    }
+    return true;
+}
+
+enum class Drawn { Done, NotStarted, Stopped };
+
+Drawn draw(QPagedPaintDevice &device, const QStringList &texts, int repeats)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return Drawn::NotStarted;
+    const bool drawn = drawTexts(painter, device, texts, repeats);
+    return painter.end() && drawn ? Drawn::Done : Drawn::Stopped;
 }
 
 } // namespace
@@ -68,7 +140,8 @@ QPrinter &QtPagePrinter::printer() const
 int QtPagePrinter::PreparePrinter(int copies)
 {
     copies = qMax(1, copies);
-    printer().setFullPage(true);
+    // Counted from the printable area: real printers cannot print at the paper's edge.
+    printer().setFullPage(false);
     printer().setPageOrientation(QPageLayout::Portrait);
     // PDF output, for one, cannot make copies: they are printed as repeated pages.
     const bool printerCopies = printer().supportsMultipleCopies();
@@ -78,71 +151,64 @@ int QtPagePrinter::PreparePrinter(int copies)
 
 bool QtPagePrinter::printPages(const QStringList &texts, int copies, QString *error)
 {
-    const bool printed = drawPages(texts, PreparePrinter(copies), error);
+    const int repeats = PreparePrinter(copies);
+    const bool printed = printer().outputFileName().isEmpty()
+                             ? printToPrinter(texts, repeats, error)
+                             : printToFile(texts, repeats, error);
     // The next print dialog offers the copies chosen last.
     printer().setCopyCount(qMax(1, copies));
     return printed;
 }
 
-bool QtPagePrinter::drawPages(const QStringList &texts, int repeats, QString *error)
+bool QtPagePrinter::printToPrinter(const QStringList &texts, int repeats, QString *error)
 {
-    QPainter painter;
-    if (!painter.begin(&printer())) {
+    const Drawn drawn = draw(printer(), texts, repeats);
+    const bool printed = drawn == Drawn::Done && printer().printerState() != QPrinter::Error
+                         && printer().printerState() != QPrinter::Aborted;
+    if (!printed && error)
+        *error = printerDescription()
+                 + (drawn == Drawn::NotStarted ? QStringLiteral(" cannot be started")
+                                               : QStringLiteral(" stopped while printing"));
+    return printed;
+}
+
+// The PDF printer writes on, and says nothing, when the disc fills: written as a text file
+// is, the file replaces the old one only when every byte of it has reached the disc.
+bool QtPagePrinter::printToFile(const QStringList &texts, int repeats, QString *error)
+{
+    QSaveFile file(printer().outputFileName());
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = startFailure();
+            *error =
+                printerDescription() + QStringLiteral(" cannot be written: ") + file.errorString();
         return false;
     }
-    const qreal perTwipX = printer().logicalDpiX() / kTwipsPerInch;
-    const qreal perTwipY = printer().logicalDpiY() / kTwipsPerInch;
-    const QRectF box(kTextLeft * perTwipX, kTextTop * perTwipY, kTextWidth * perTwipX,
-                     kTextHeight * perTwipY);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-
-    bool ok = true;
-    bool first = true;
-    for (const QString &text : texts) {
-        QTextLayout layout(withLineSeparators(text), printFont(), &printer());
-        layout.setTextOption(option);
-        for (int repeat = 0; ok && repeat < repeats; ++repeat) {
-            if (!first && !printer().newPage())
-                ok = false;
-            first = false;
-            if (!ok)
-                break;
-            painter.fillRect(printer().paperRect(QPrinter::DevicePixel), Qt::white);
-            painter.setPen(Qt::black);
-            drawFittingLines(painter, layout, box);
-        }
+    QPdfWriter writer(&file);
+    writer.setPdfVersion(printer().pdfVersion());
+    writer.setResolution(printer().resolution());
+    writer.setPageLayout(printer().pageLayout());
+    writer.setCreator(printer().creator());
+    writer.setTitle(printer().docName());
+    if (draw(writer, texts, repeats) != Drawn::Done) {
+        if (error)
+            *error = printerDescription() + QStringLiteral(" stopped while printing");
+        return false;
     }
-    ok = painter.end() && ok && printer().printerState() != QPrinter::Error
-         && printer().printerState() != QPrinter::Aborted;
-    if (!ok && error)
-        *error = QStringLiteral("%1 stopped while printing").arg(printerDescription());
-    return ok;
+    if (!file.commit()) {
+        if (error)
+            *error = printerDescription() + QStringLiteral(" could not be written: ")
+                     + file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString QtPagePrinter::printerDescription() const
 {
     if (!printer().outputFileName().isEmpty())
-        return QStringLiteral("the file %1").arg(printer().outputFileName());
+        return QStringLiteral("the file ") + printer().outputFileName();
     if (!printer().printerName().isEmpty())
-        return QStringLiteral("the printer %1").arg(printer().printerName());
+        return QStringLiteral("the printer ") + printer().printerName();
     return QStringLiteral("the printer");
-}
-
-QString QtPagePrinter::startFailure() const
-{
-    if (!printer().outputFileName().isEmpty()) {
-        // The printer does not say why; opening the file does.
-        QFile file(printer().outputFileName());
-        const bool existed = file.exists();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return QStringLiteral("%1 cannot be written: %2")
-                .arg(printerDescription(), file.errorString());
-        if (!existed)
-            file.remove();
-        return QStringLiteral("%1 cannot be written").arg(printerDescription());
-    }
-    return QStringLiteral("%1 cannot be started").arg(printerDescription());
 }

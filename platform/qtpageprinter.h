@@ -2,12 +2,14 @@
 
 #include "platform/pageprinter.h"
 
+class QPagedPaintDevice;
 class QPrinter;
 class SharedPrinter;
 
-// Prints each page as the print form shows it: a white page carrying the text in "Arial"
-// 11.25 pt bold, wrapped within 11250 twips and cut after the last whole line that fits within
-// 8100 twips, 105 twips in from the paper's left and top edges, portrait.
+// Prints each text as the print form lays it out, on as many sheets as it needs: white sheets
+// carrying the text in "Arial" 11.25 pt bold, wrapped within 11250 twips (less where the
+// printable area is narrower), 105 twips in from the left and top of the printable area and
+// down to its bottom, portrait. Each text starts on a sheet of its own.
 class QtPagePrinter : public PagePrinter
 {
 public:
@@ -18,9 +20,9 @@ public:
 private:
     // The printer's settings for one page; the number of times the page is to be drawn.
     int PreparePrinter(int copies);
-    bool drawPages(const QStringList &texts, int repeats, QString *error);
+    bool printToPrinter(const QStringList &texts, int repeats, QString *error);
+    bool printToFile(const QStringList &texts, int repeats, QString *error);
     QString printerDescription() const;
-    QString startFailure() const;
 
     QPrinter &printer() const;
 

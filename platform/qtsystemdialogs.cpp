@@ -92,10 +92,13 @@ std::optional<int> QtSystemDialogs::showPrinter()
 std::optional<QString> QtSystemDialogs::showSave(const QString &title)
 {
     const Owner owner;
-    const QString path = QFileDialog::getSaveFileName(owner.window(), title, QDir::homePath(),
-                                                      QStringLiteral("Text File (*.txt)"), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
+    QFileDialog dialog(owner.window(), title, QDir::homePath(),
+                       QStringLiteral("Text File (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A name typed without a suffix gets the filter's, as in every save dialog with a filter.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().constFirst();
 }

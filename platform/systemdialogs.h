@@ -27,6 +27,7 @@ public:
     // The print dialog, which also chooses the printer: the number of copies chosen.
     virtual std::optional<int> showPrinter() = 0;
     // The save dialog for text files, starting in the reader's home folder: the full path
-    // chosen. It asks nothing about an existing file; the caller does.
+    // chosen, with ".txt" added to a name typed without a suffix. It asks nothing about an
+    // existing file; the caller does.
     virtual std::optional<QString> showSave(const QString &title) = 0;
 };

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
           appstream clang libx11-dev xvfb xauth xdotool)
+# A local CUPS queue writing PDF files lets the printer test measure a real printable area.
+packages+=(cups printer-driver-cups-pdf)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

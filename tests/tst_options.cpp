@@ -69,6 +69,8 @@ private slots:
     void dismissedLeavesTheWindowAsItWas_data();
     void dismissedLeavesTheWindowAsItWas();
     void ownDialogsDoNotDismissIt();
+    void otherWindowActivatedDismissesIt_data();
+    void otherWindowActivatedDismissesIt();
     void okAppliesTheChoices();
     void okWithoutChangesShowsThePageAgain();
 };
@@ -191,6 +193,48 @@ void tst_Options::ownDialogsDoNotDismissIt()
     delete own;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(h.dialog && h.dialog->isVisible());
+}
+
+void tst_Options::otherWindowActivatedDismissesIt_data()
+{
+    QTest::addColumn<QString>("opener"); // the menu item or button that opens the other window
+    QTest::addColumn<QString>("name");
+    QTest::newRow("go to page") << "mnuTools(4)"
+                                << "frmGoto";
+    QTest::newRow("headers index") << "mnuView(1)"
+                                   << "frmHeaders";
+    QTest::newRow("query") << "cmdQuery(0)"
+                           << "frmQuery";
+}
+
+// A window that was open before the dialog, turned to again; it stays in front.
+void tst_Options::otherWindowActivatedDismissesIt()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, name);
+    OptionsHarness h;
+    QVERIFY(h.writeBook(plainSections(6)));
+    QVERIFY(h.start());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    if (opener.startsWith("mnu"))
+        h.item(opener)->trigger();
+    else
+        QTest::mouseClick(h.control<QPushButton>(opener), Qt::LeftButton);
+    QWidget *other = h.window->findChild<QWidget *>(name);
+    QVERIFY(other);
+    QTRY_COMPARE(QApplication::activeWindow(), other);
+    h.item("mnuTools(1)")->trigger();
+    h.dialog = h.window->findChild<frmoptions *>("frmoptions");
+    QVERIFY(h.dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), h.dialog.data());
+    const DisplaySettings before = h.state.displaySettings;
+    h.changeEverything();
+
+    other->activateWindow();
+    QTRY_VERIFY(!h.dialog);
+    QCOMPARE(QApplication::activeWindow(), other);
+    QVERIFY(other->isVisible());
+    QCOMPARE(h.state.displaySettings, before);
 }
 
 void tst_Options::okAppliesTheChoices()

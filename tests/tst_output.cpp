@@ -50,6 +50,8 @@ private slots:
     void textWindowShowsThePageInTheDisplayFont();
     void textWindowReopensAfresh();
     void textWindowCopy();
+    void textWindowReturn_data();
+    void textWindowReturn();
     void textWindowCloses_data();
     void textWindowCloses();
 };
@@ -244,6 +246,42 @@ void tst_Output::textWindowCopy()
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QString("I. Body of section 1.\n\nII. Body of section 2.\n\n"));
     QCOMPARE(h.prompter.messages.size(), 1);
+}
+
+void tst_Output::textWindowReturn_data()
+{
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    const QString page = "I. Body of section 1.\r\n\r\n";
+    QTest::newRow("Return presses Copy") << QKeyCombination(Qt::Key_Return) << "Body" << page;
+    QTest::newRow("Enter presses Copy")
+        << QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter) << "Body" << page;
+    QTest::newRow("Ctrl+Return breaks the line")
+        << QKeyCombination(Qt::ControlModifier, Qt::Key_Return) << kUntouched
+        << "I. \r\n of section 1.\r\n\r\n";
+}
+
+// Return in the text box goes to the default button, as on any form that has one.
+void tst_Output::textWindowReturn()
+{
+    QFETCH(QKeyCombination, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    Harness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    h.item("mnuView(0)")->trigger();
+    frmTempWindow *window = textWindow(h);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    auto *box = in<TextBox>(window, "txtTempWindow");
+    box->setFocus();
+    box->select(3, 4);
+    QTest::keyClick(box, keys.key(), keys.keyboardModifiers());
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(box->text(), text);
+    QVERIFY(h.prompter.messages.isEmpty());
 }
 
 void tst_Output::textWindowCloses_data()

@@ -1,7 +1,12 @@
+#include "filesizelimit.h"
+#include "fixturebook.h"
 #include "platform/qtpageprinter.h"
 #include "platform/sharedprinter.h"
+#include "ui/output/pagetexts.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -10,12 +15,12 @@
 
 namespace {
 
-// The print form's text box in points (a twip is a twentieth of a point).
-constexpr double kLeft = 105 / 20.0;
-constexpr double kTop = 105 / 20.0;
-constexpr double kRight = (105 + 11250) / 20.0;
-constexpr double kBottom = (105 + 8100) / 20.0;
+// The print form's text box in points (a twip is a twentieth of a point), from the printable
+// area's top left corner.
+constexpr double kOffset = 105 / 20.0;
+constexpr double kWidth = 11250 / 20.0;
 constexpr double kTolerance = 0.5;
+constexpr double kPointsPerMm = 72 / 25.4;
 
 struct Word
 {
@@ -58,19 +63,28 @@ QList<Word> wordsOfPage(const QString &pdf, int page)
     return words;
 }
 
-// Paragraphs of numbered words, far more than one page holds, with blank lines between.
-QString longText(QStringList *words)
+// The printed text of a page of ten long sections of numbered words.
+QString tenSectionPage(QStringList *words)
 {
-    QString text;
-    for (int paragraph = 0; paragraph < 12; ++paragraph) {
-        for (int n = 0; n < 90; ++n) {
-            const QString word = QStringLiteral("w%1x%2").arg(paragraph).arg(n);
+    QString page;
+    for (int section = 0; section < 10; ++section) {
+        for (int n = 0; n < 160; ++n) {
+            const QString word = QStringLiteral("w%1x%2").arg(section).arg(n);
             *words << word;
-            text += word + (n < 89 ? QStringLiteral(" ") : QString());
+            page += word + (n < 159 ? QStringLiteral(" ") : QString());
         }
-        text += QStringLiteral("\r\n\r\n");
+        page += QStringLiteral("\r\n\r\n");
     }
-    return text;
+    *words << QStringLiteral("Orsavine") << QStringLiteral("p.17");
+    return pagePrintText(page, 17);
+}
+
+QStringList textsOf(const QList<Word> &words)
+{
+    QStringList texts;
+    for (const Word &word : words)
+        texts << word.text;
+    return texts;
 }
 
 } // namespace
@@ -81,10 +95,14 @@ class tst_PagePrinter : public QObject
 
 private slots:
     void init();
-    void longPageEndsAtTheLastWholeLine();
+    void longPageGoesOnOverSheets_data();
+    void longPageGoesOnOverSheets();
+    void textsStartOnSheetsOfTheirOwn();
     void pagesOfOneJob_data();
     void pagesOfOneJob();
     void unwritableFileIsNamed();
+    void fullDiskKeepsTheOldFile();
+    void realQueueKeepsInsideItsPrintableArea();
 };
 
 void tst_PagePrinter::init()
@@ -115,50 +133,101 @@ struct PdfOutput
 
 } // namespace
 
-void tst_PagePrinter::longPageEndsAtTheLastWholeLine()
+void tst_PagePrinter::longPageGoesOnOverSheets_data()
 {
+    QTest::addColumn<double>("margin"); // mm on every side
+    QTest::newRow("no margins") << 0.0;
+    QTest::newRow("a printer's margins") << 6.35;
+    QTest::newRow("narrower than the form") << 15.0;
+}
+
+// Every word, in order, over as many sheets as it takes, each filled down to the printable
+// bottom; the page reference ends the text.
+void tst_PagePrinter::longPageGoesOnOverSheets()
+{
+    QFETCH(double, margin);
     PdfOutput out("page.pdf");
     const QString &pdf = out.pdf;
-    QPrinter &printer = out.printer;
-    QtPagePrinter &pagePrinter = out.pagePrinter;
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
+    out.printer.setPageSize(QPageSize(QPageSize::A4));
+    out.printer.setPageOrientation(QPageLayout::Landscape);
+    QVERIFY(out.printer.setPageMargins(QMarginsF(margin, margin, margin, margin),
+                                       QPageLayout::Millimeter));
     QStringList expected;
     QString error;
-    QVERIFY(pagePrinter.printPages({longText(&expected)}, 1, &error));
+    QVERIFY2(out.pagePrinter.printPages({tenSectionPage(&expected)}, 1, &error), qPrintable(error));
 
-    QCOMPARE(pageCount(pdf), 1);
     const auto size =
         QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(run("pdfinfo", {pdf}));
     QVERIFY(size.hasMatch());
-    QVERIFY2(size.captured(1).toDouble() < size.captured(2).toDouble(), "not portrait");
+    const double paperWidth = size.captured(1).toDouble();
+    const double paperHeight = size.captured(2).toDouble();
+    QVERIFY2(paperWidth < paperHeight, "not portrait");
     QVERIFY(run("pdffonts", {pdf}).contains("LiberationSans-Bold"));
+    const double edge = margin * kPointsPerMm;
+    const double left = edge + kOffset;
+    const double top = edge + kOffset;
+    const double right = qMin(left + kWidth, paperWidth - edge);
+    const double bottom = paperHeight - edge;
 
-    const QList<Word> words = wordsOfPage(pdf, 1);
-    QVERIFY(words.size() > 100);
-    QVERIFY(words.size() < expected.size());
+    const int sheets = pageCount(pdf);
+    QVERIFY2(sheets >= 3, qPrintable(QString::number(sheets)));
     QStringList printed;
-    QList<double> lineTops;
-    double lastBottom = 0;
-    for (const Word &word : words) {
-        printed << word.text;
-        QVERIFY2(word.box.left() >= kLeft - kTolerance, qPrintable(word.text));
-        QVERIFY2(word.box.right() <= kRight + kTolerance, qPrintable(word.text));
-        QVERIFY2(word.box.top() >= kTop - kTolerance, qPrintable(word.text));
-        QVERIFY2(word.box.bottom() <= kBottom + kTolerance, qPrintable(word.text));
-        if (lineTops.isEmpty() || word.box.top() > lineTops.last() + 1)
-            lineTops << word.box.top();
-        lastBottom = qMax(lastBottom, word.box.bottom());
+    double pitch = 0;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const QList<Word> words = wordsOfPage(pdf, sheet);
+        QVERIFY(!words.isEmpty());
+        QList<double> lineTops;
+        double lastBottom = 0;
+        for (const Word &word : words) {
+            QVERIFY2(word.box.left() >= left - kTolerance, qPrintable(word.text));
+            QVERIFY2(word.box.right() <= right + kTolerance, qPrintable(word.text));
+            QVERIFY2(word.box.top() >= top - kTolerance, qPrintable(word.text));
+            QVERIFY2(word.box.bottom() <= bottom + kTolerance, qPrintable(word.text));
+            if (lineTops.isEmpty() || word.box.top() > lineTops.last() + 1)
+                lineTops << word.box.top();
+            lastBottom = qMax(lastBottom, word.box.bottom());
+        }
+        QVERIFY(qAbs(words.first().box.left() - left) < 1.5);
+        // Lines follow at one pitch; one more would cross the printable bottom.
+        if (sheet == 1)
+            pitch = lineTops.value(1) - lineTops.value(0);
+        QVERIFY2(pitch > 11 && pitch < 16, qPrintable(QString::number(pitch)));
+        // The sheet's first line may be the blank one between two sections.
+        QVERIFY2(lineTops.first() - top < pitch + 4, qPrintable(QString::number(lineTops.first())));
+        if (sheet < sheets)
+            QVERIFY2(lastBottom + pitch > bottom,
+                     qPrintable(QString("sheet %1: a line of %2 pt still fits below %3")
+                                    .arg(sheet)
+                                    .arg(pitch)
+                                    .arg(lastBottom)));
+        printed << textsOf(words);
     }
-    QCOMPARE(printed, expected.mid(0, printed.size()));
-    QVERIFY(qAbs(words.first().box.left() - kLeft) < 1.5);
+    QCOMPARE(printed, expected);
+}
 
-    // Lines follow at one pitch, blank lines included; one more would cross the box's bottom.
-    QVERIFY(lineTops.size() >= 2);
-    const double pitch = lineTops[1] - lineTops[0];
-    QVERIFY(pitch > 11 && pitch < 16);
-    QVERIFY2(lastBottom + pitch > kBottom,
-             qPrintable(QString("a line of %1 pt still fits below %2").arg(pitch).arg(lastBottom)));
+// Each text starts on a sheet of its own; copies repeat the sheets of their text.
+void tst_PagePrinter::textsStartOnSheetsOfTheirOwn()
+{
+    PdfOutput out("writings.pdf");
+    QStringList longWords;
+    const QString shortText = "II. Another one.";
+    QString error;
+    QVERIFY2(out.pagePrinter.printPages({tenSectionPage(&longWords), shortText}, 2, &error),
+             qPrintable(error));
+
+    const int sheets = pageCount(out.pdf);
+    QVERIFY(sheets > 4);
+    const int perCopy = (sheets - 2) / 2;
+    QCOMPARE(sheets, 2 * perCopy + 2);
+    QStringList first;
+    for (int sheet = 1; sheet <= perCopy; ++sheet) {
+        const QStringList words = textsOf(wordsOfPage(out.pdf, sheet));
+        QCOMPARE(textsOf(wordsOfPage(out.pdf, sheet + perCopy)), words);
+        first << words;
+    }
+    QCOMPARE(first, longWords);
+    QCOMPARE(textsOf(wordsOfPage(out.pdf, sheets - 1)), shortText.split(' '));
+    QCOMPARE(textsOf(wordsOfPage(out.pdf, sheets)), shortText.split(' '));
 }
 
 void tst_PagePrinter::pagesOfOneJob_data()
@@ -210,6 +279,71 @@ void tst_PagePrinter::unwritableFileIsNamed()
     QVERIFY(!out.pagePrinter.printPages({"text"}, 1, &error));
     QCOMPARE(error,
              QString("the file %1 cannot be written: No such file or directory").arg(out.pdf));
+}
+
+// The PDF printer itself reports no error when the disc fills.
+void tst_PagePrinter::fullDiskKeepsTheOldFile()
+{
+    PdfOutput out("page.pdf");
+    QString error;
+    QVERIFY2(out.pagePrinter.printPages({"The old page."}, 1, &error), qPrintable(error));
+    const QByteArray old = fileBytes(out.pdf);
+    QStringList words;
+    const QString page = tenSectionPage(&words);
+    {
+        FileSizeLimit limit(old.size() + 1000);
+        QVERIFY(limit.active());
+        QVERIFY(!out.pagePrinter.printPages({page}, 3, &error));
+    }
+    QCOMPARE(error,
+             QString("the file %1 could not be written: %2").arg(out.pdf, qt_error_string(EFBIG)));
+    QCOMPARE(fileBytes(out.pdf), old);
+    QCOMPARE(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
+
+    QVERIFY2(out.pagePrinter.printPages({page}, 1, &error), qPrintable(error));
+    QCOMPARE(textsOf(wordsOfPage(out.pdf, 1)), words.mid(0, wordsOfPage(out.pdf, 1).size()));
+}
+
+// A local print queue (CUPS with printer-driver-cups-pdf, say) gives the paper and the
+// printable area; the sheets go to a file so their words can be measured.
+void tst_PagePrinter::realQueueKeepsInsideItsPrintableArea()
+{
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter().isNull()
+                                   ? QPrinterInfo::availablePrinters().value(0)
+                                   : QPrinterInfo::defaultPrinter();
+    if (queue.isNull())
+        QSKIP("no print queue: add a local one whose PPD gives the paper margins in its "
+              "ImageableArea, e.g. lpadmin -p PDF -v cups-pdf:/ -E -P margins.ppd");
+    QTemporaryDir dir;
+    SharedPrinter shared;
+    QPrinter &printer = shared.get();
+    printer.setPrinterName(queue.printerName());
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    if (printable.left() <= 0 || printable.top() <= 0)
+        QSKIP(qPrintable("the queue " + queue.printerName() + " has no margins to keep inside"));
+    const QString pdf = dir.filePath("queue.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(layout);
+    QtPagePrinter pagePrinter(shared);
+    QStringList expected;
+    QString error;
+    QVERIFY2(pagePrinter.printPages({tenSectionPage(&expected)}, 1, &error), qPrintable(error));
+
+    const int sheets = pageCount(pdf);
+    QVERIFY(sheets >= 2);
+    QStringList printed;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const QList<Word> words = wordsOfPage(pdf, sheet);
+        for (const Word &word : words)
+            QVERIFY2(printable.adjusted(kOffset, kOffset, 0, 0)
+                         .marginsAdded(QMarginsF(kTolerance, kTolerance, kTolerance, kTolerance))
+                         .contains(word.box),
+                     qPrintable(word.text));
+        QVERIFY(qAbs(words.first().box.left() - printable.left() - kOffset) < 1.5);
+        printed << textsOf(words);
+    }
+    QCOMPARE(printed, expected);
 }
 
 QTEST_MAIN(tst_PagePrinter)

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -39,6 +40,8 @@ private slots:
     void fontStartsFromTheCurrentOne();
     void fontChosen();
     void saveStartsAtHomeWithTheTextFilter();
+    void typedNameGetsTheFilterSuffix_data();
+    void typedNameGetsTheFilterSuffix();
 
 private:
     SharedPrinter m_printer;
@@ -130,6 +133,43 @@ void tst_QtSystemDialogs::saveStartsAtHomeWithTheTextFilter()
         dialog->reject();
     });
     QCOMPARE(dialogs.showSave("Save Feast Writings"), std::nullopt);
+}
+
+void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("no suffix") << "Save text (All)"
+                               << "page"
+                               << "page.txt";
+    QTest::newRow("no suffix, Feast") << "Save Feast Writings"
+                                      << "feast"
+                                      << "feast.txt";
+    QTest::newRow("the filter's suffix") << "Save text (All)"
+                                         << "page.txt"
+                                         << "page.txt";
+    QTest::newRow("another suffix") << "Save text (All)"
+                                    << "page.text"
+                                    << "page.text";
+}
+
+// The name typed into the dialog's name box and confirmed with Return.
+void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([typed](QDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<QString> path = dialogs.showSave(title);
+    QCOMPARE(path, std::optional<QString>(QDir::home().filePath(chosen)));
 }
 
 QTEST_MAIN(tst_QtSystemDialogs)

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "fixturebook.h"
 #include "recordingdialogs.h"
 #include "recordingprompter.h"
@@ -9,8 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,31 +21,6 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Every file this process writes stops growing at `bytes` until the object goes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-
 } // namespace
 
 class tst_TextFile : public QObject
@@ -53,6 +28,7 @@ class tst_TextFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void writesNewFileInUtf8();
     void cancelWritesNothing();
     void existingFile_data();
@@ -60,7 +36,16 @@ private slots:
     void unwritablePathIsReported_data();
     void unwritablePathIsReported();
     void fullDiskKeepsTheOldFile();
+    void folderThatCannotBeWritten_data();
+    void folderThatCannotBeWritten();
 };
+
+void tst_TextFile::initTestCase()
+{
+    // Root writes any file whatever its permissions; the reader does not.
+    if (::geteuid() == 0)
+        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
 
 void tst_TextFile::writesNewFileInUtf8()
 {
@@ -168,6 +153,45 @@ void tst_TextFile::fullDiskKeepsTheOldFile()
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.messages.first().text,
              QString("The file %1 could not be written: %2.").arg(path, qt_error_string(EFBIG)));
+}
+
+void tst_TextFile::folderThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("writable file is replaced") << true << QByteArray("new\r\n");
+    QTest::newRow("read-only file stays") << false << QByteArray("a longer old content\r\n");
+}
+
+void tst_TextFile::folderThatCannotBeWritten()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("shared");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/page.txt";
+    writeRaw(path, "a longer old content\r\n");
+    QFile::Permissions mode = QFile::ReadOwner;
+    if (fileWritable)
+        mode |= QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, mode));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    RecordingDialogs dialogs;
+    RecordingPrompter prompter;
+    dialogs.savePaths << path;
+    prompter.answers << true;
+    saveTextAs(dialogs, prompter, "Save text (All)", "new\r\n");
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(left, QStringList{"page.txt"});
+    QCOMPARE(prompter.messages.size(), fileWritable ? 0 : 1);
+    if (!fileWritable)
+        QVERIFY2(prompter.messages.first().text.startsWith(
+                     QString("The file %1 could not be written: ").arg(path)),
+                 qPrintable(prompter.messages.first().text));
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)

@@ -10,10 +10,11 @@ const char kTurnsAwayProperty[] = "orsavineReactsWhenTurnedAway";
 class TurnedAwayFilter : public QObject
 {
 public:
-    TurnedAwayFilter(QWidget *window, std::function<void()> react)
+    TurnedAwayFilter(QWidget *window, std::function<void()> react, TurnedTo counted)
         : QObject(window)
         , m_window(window)
         , m_react(std::move(react))
+        , m_counted(counted)
     {}
 
 protected:
@@ -36,11 +37,13 @@ private:
     {
         const QWidget *active = QApplication::activeWindow();
         return active && active != m_window && !QApplication::activeModalWidget()
-               && !active->property(kTurnsAwayProperty).toBool();
+               && (m_counted == TurnedTo::AnyWindow
+                   || !active->property(kTurnsAwayProperty).toBool());
     }
 
     QWidget *m_window;
     std::function<void()> m_react;
+    TurnedTo m_counted;
 };
 
 class ReturnToOwnerFilter : public QObject
@@ -83,10 +86,10 @@ void returnToOwnerWhenClosed(QWidget *window)
     window->installEventFilter(new ReturnToOwnerFilter(window));
 }
 
-void onTurnedAway(QWidget *window, std::function<void()> react)
+void onTurnedAway(QWidget *window, std::function<void()> react, TurnedTo counted)
 {
     window->setProperty(kTurnsAwayProperty, true);
-    window->installEventFilter(new TurnedAwayFilter(window, std::move(react)));
+    window->installEventFilter(new TurnedAwayFilter(window, std::move(react), counted));
 }
 
 void keepInFrontWithBeep(QWidget *window)

@@ -5,10 +5,19 @@
 
 #include <functional>
 
-// Calls `react` once the reader has turned from `window` to another window of the program.
-// A message box or other modal window taking over, another program, or another window that
-// reacts the same way does not count, so two such windows never fight for the front.
-void onTurnedAway(QWidget *window, std::function<void()> react);
+// Which windows of the program count when the reader turns to them.
+enum class TurnedTo {
+    // Not one that reacts the same way, so two such windows never fight for the front.
+    WindowThatStays,
+    // Any, for a window that only closes.
+    AnyWindow,
+};
+
+// Calls `react` once the reader has turned from `window` to another window of the program
+// that `counted` names. A message box or other modal window taking over, or another program,
+// does not count.
+void onTurnedAway(QWidget *window, std::function<void()> react,
+                  TurnedTo counted = TurnedTo::WindowThatStays);
 
 // Brings `window` straight back to the front, with the system beep, whenever the reader
 // turns to another window of the program.

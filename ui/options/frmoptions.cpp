@@ -87,10 +87,13 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
     connect(cmdChangeFont, &QPushButton::clicked, this, &frmoptions::cmdChangeFontClick);
     connect(cmdColor, &QPushButton::clicked, this, &frmoptions::cmdColorClick);
     connect(cmdBackColor, &QPushButton::clicked, this, &frmoptions::cmdBackColorClick);
-    // The font and colour dialogs are modal and leave it open.
-    onTurnedAway(this, [this] {
-        close();
-    });
+    // The font and colour dialogs are modal and leave it open; any other window closes it.
+    onTurnedAway(
+        this,
+        [this] {
+            close();
+        },
+        TurnedTo::AnyWindow);
     returnToOwnerWhenClosed(this);
 
     CenterForm(this);

@@ -8,6 +8,7 @@
 #include "ui/main/textbox.h"
 #include "ui/output/copytext.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -23,6 +24,44 @@ constexpr Button kButtons[] = {
     {1, "&Copy", {4320, 4680, 1095, 375}},
     {2, "Select &All", {5520, 4680, 1095, 375}},
     {0, "Cl&ose", {6720, 4680, 1095, 375}},
+};
+
+// A multi-line box on a form with a default button: Return presses the button, Ctrl+Return
+// breaks the line.
+class ReturnPressesDefault : public QObject
+{
+public:
+    ReturnPressesDefault(QPlainTextEdit *box, QPushButton *button)
+        : QObject(box)
+        , m_box(box)
+        , m_button(button)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            m_button->click();
+            return true;
+        }
+        if (modifiers == Qt::ControlModifier) {
+            m_box->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit *m_box;
+    QPushButton *m_button;
 };
 
 } // namespace
@@ -49,6 +88,7 @@ frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pag
         cmdTemp[button.index] = control;
     }
     cmdTemp[1]->setDefault(true);
+    new ReturnPressesDefault(txtTempWindow, cmdTemp[1]);
     finishControls(this);
 
     returnToOwnerWhenClosed(this);

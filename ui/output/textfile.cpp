@@ -30,6 +30,8 @@ bool writeAll(QSaveFile &file, const QByteArray &bytes)
 bool writeTextFile(const QString &path, const QString &text, QString *error)
 {
     QSaveFile file(path);
+    // A file the reader may write in a folder they may not: written in place, as the only way.
+    file.setDirectWriteFallback(true);
     QStringEncoder encode(QStringConverter::System);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, encode(text))
         && file.commit())

@@ -6,7 +6,8 @@ class Prompter;
 class SystemDialogs;
 
 // Writes `text` to `path` in the system's encoding, replacing the file whole or not at all:
-// a failure leaves whatever was there as it was. False with the reason in `error`.
+// a failure leaves whatever was there as it was. Only a writable file in a folder that cannot
+// be written is written in place. False with the reason in `error`.
 bool writeTextFile(const QString &path, const QString &text, QString *error);
 
 enum class SaveOutcome { Saved, NotSaved, Failed };
