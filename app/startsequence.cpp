@@ -81,8 +81,10 @@ int runProgram(const Seams &seams)
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
-    ExitHook lastNote([&main] {
+    // A lost display ends the process through exit(): it writes what File > Exit writes.
+    ExitHook lastWrite([&] {
         main.saveNotes();
+        SaveSettings(seams.settings, state);
     });
 
     // Shown with its first page and title, never blank.
