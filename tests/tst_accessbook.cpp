@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,17 @@ bool placeBook(const QString &fixture, Damage damage, const QString &to)
     }
     QFile file(to);
     return !bytes.isEmpty() && file.open(QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs a conversion to its end, as the program does while its event loop runs.
+AccessConversion convertAccessBook(const QString &path, const QString &tool)
+{
+    AccessConverter converter(path, tool);
+    QSignalSpy finished(&converter, &AccessConverter::finished);
+    converter.start();
+    if (!finished.wait(300000))
+        qWarning("the conversion never finished");
+    return converter.result();
 }
 
 bool runTool(const QStringList &arguments)
