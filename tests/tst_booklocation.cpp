@@ -1,6 +1,7 @@
 #include "data/bookcopy.h"
 #include "data/booklocation.h"
 #include "mainwindowharness.h"
+#include "sharedfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,9 +221,7 @@ void tst_BookLocation::programRefusesWhatIsNotAPlainFile()
     MainWindowHarness h;
     QVERIFY(QDir().mkpath(h.dir.filePath("home/Vestorin")));
     QVERIFY(placeEntry(kind, h.bookPath()));
-    const QStringList before =
-        QDir(h.dir.filePath("home/Vestorin"))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList before = entriesOf(h.dir.filePath("home/Vestorin"));
 
     QVERIFY(!h.start());
     QCOMPARE(h.prompter.messages.size(), 1);
@@ -231,9 +230,7 @@ void tst_BookLocation::programRefusesWhatIsNotAPlainFile()
                  "The book file " + QDir::toNativeSeparators(h.bookPath())
                  + " is not a plain file but a pipe, a device or the like"),
              qPrintable(h.prompter.messages[0].text));
-    QCOMPARE(QDir(h.dir.filePath("home/Vestorin"))
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             before);
+    QCOMPARE(entriesOf(h.dir.filePath("home/Vestorin")), before);
 }
 
 void tst_BookLocation::notFoundNamesThePlacesAndHowToMakeABook_data()
@@ -315,9 +312,7 @@ void tst_BookLocation::copyNeverReplaces()
         QCOMPARE(fileBytes(copy), before);
         QCOMPARE(QFileInfo(copy).isSymLink(), there == "link");
     }
-    QCOMPARE(QDir(dir.filePath("copy"))
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"Vestorin.mdb"});
+    QCOMPARE(entriesOf(dir.filePath("copy")), QStringList{"Vestorin.mdb"});
 }
 
 // Whatever the umask, a book kept private stays private; the owner may write notes into it.

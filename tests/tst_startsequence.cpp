@@ -1,7 +1,9 @@
 #include "app/appstate.h"
 #include "app/settings.h"
 #include "app/startsequence.h"
+#include "data/booklock.h"
 #include "fixturebook.h"
+#include "sharedfixtures.h"
 #include "platform/qtsettingsstore.h"
 #include "testseams.h"
 
@@ -86,6 +88,7 @@ private slots:
     void terminationSignalEndsAsExitDoes();
     void lostDisplayWritesNotesAndSettings();
     void secondCopyIsRefusedNamingTheBook();
+    void copyWithOtherSettingsOnTheSameBookIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -134,6 +137,8 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     // A copy started next finds the way free.
     QLockFile next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
     QVERIFY(next.tryLock());
+    QLockFile nextOnTheBook(bookLockPath(m_dir->filePath("cwd/Vestorin.mdb")));
+    QVERIFY(nextOnTheBook.tryLock());
 }
 
 void tst_StartSequence::missingBookEndsWithoutSettings()
@@ -214,6 +219,34 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     QCOMPARE(test.store.flushes, 0);
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!window->isVisible());
+}
+
+// Another user's copy, or one with its own settings folder, holds the book: this one is refused
+// before it changes anything, even where it would offer to copy a read-only book.
+void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
+{
+    const QString book = m_dir->filePath("cwd/Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(3)));
+    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(book);
+    QLockFile other(bookLockPath(book));
+    QVERIFY(other.tryLock());
+
+    TestSeams test;
+    const int code = runUntilShown(test.seams(), [](QWidget *main) {
+        main->close();
+    });
+    QCOMPARE(code, 1);
+    QCOMPARE(test.prompter.messages.size(), 1);
+    QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
+    QVERIFY2(test.prompter.messages.first().text.startsWith("Orsavine is already running"),
+             qPrintable(test.prompter.messages.first().text));
+    QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));
+    QVERIFY(test.prompter.questions.isEmpty());
+    QVERIFY(test.store.writeOrder.isEmpty());
+    QCOMPARE(fileBytes(book), before);
+    QCOMPARE(entriesOf(m_dir->filePath("cwd")), (QStringList{"Vestorin.mdb", "Vestorin.mdb.lock"}));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Vestorin")));
 }
 
 int main(int argc, char *argv[])
