@@ -79,7 +79,7 @@ QString bookNotFoundMessage(const QStringList &candidates)
     return text + lineBreak + lineBreak + QStringLiteral("To make a book there, run") + lineBreak
            + QStringLiteral("orsavine-book sample ") + target + lineBreak
            + QStringLiteral("for a sample book, or") + lineBreak
-           + QStringLiteral("orsavine-book import-text BOOK.txt ") + target + lineBreak
+           + QStringLiteral("orsavine-book import-text mybook.txt ") + target + lineBreak
            + QStringLiteral(
                "for a book made from a text file of your own (see man orsavine-book).");
 }

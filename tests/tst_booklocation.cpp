@@ -275,7 +275,7 @@ void tst_BookLocation::notFoundNamesThePlacesAndHowToMakeABook()
         "To make a book there, run",
         "orsavine-book sample " + target,
         "for a sample book, or",
-        "orsavine-book import-text BOOK.txt " + target,
+        "orsavine-book import-text mybook.txt " + target,
         "for a book made from a text file of your own (see man orsavine-book).",
     };
     QCOMPARE(lines, expected);
