@@ -77,12 +77,6 @@ QString toolReason(const QByteArray &errors, const QString &book)
     return reason;
 }
 
-bool nameTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 bool writeMarker(const QString &path, const QString &name)
 {
     QSaveFile file(path);
@@ -113,13 +107,13 @@ QString keepOriginal(const QFileInfo &original, const QString &marker)
     const QString suffix = original.suffix().isEmpty() ? QString() : u'.' + original.suffix();
     for (int n = 1; n <= kMaxKeptNames; ++n) {
         const QString name = n == 1 ? stem + suffix : stem + u'-' + QString::number(n) + suffix;
-        if (nameTaken(folder + name))
+        if (isNameTaken(folder + name))
             continue;
         if (!writeMarker(marker, name))
             return {};
         if (renameWithoutReplacing(original.absoluteFilePath(), folder + name))
             return folder + name;
-        if (!nameTaken(folder + name))
+        if (!isNameTaken(folder + name))
             return {};
     }
     return {};
@@ -287,8 +281,8 @@ QString finishInterruptedConversion(const QString &path)
             continue;
         const QString keptName = readMarker(dir.filePath(kKeptMarker));
         const QString kept = keptName.isEmpty() ? QString() : folder.filePath(keptName);
-        if (!kept.isEmpty() && !nameTaken(book)) {
-            if (!nameTaken(kept))
+        if (!kept.isEmpty() && !isNameTaken(book)) {
+            if (!isNameTaken(kept))
                 continue; // neither name holds the original: leave everything as it is
             const QString converted = dir.filePath(kConvertedName);
             if (QFileInfo(converted).isFile() && isBook(converted)

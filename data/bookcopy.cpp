@@ -8,16 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-namespace {
-
-bool nameTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
-
 bool copyBookFile(const QString &from, const QString &to, QString *error)
 {
     auto fail = [error](const QString &reason) {
@@ -32,7 +22,7 @@ bool copyBookFile(const QString &from, const QString &to, QString *error)
     const QString folder = QFileInfo(to).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("its folder cannot be made"));
-    if (nameTaken(to))
+    if (isNameTaken(to))
         return fail(taken);
     // Written under a hidden name beside the target, then given its name only if that is free.
     QTemporaryFile target(folder + QStringLiteral("/.Vestorin-copy-XXXXXX"));
@@ -48,7 +38,7 @@ bool copyBookFile(const QString &from, const QString &to, QString *error)
     if (!target.flush() || !target.setPermissions(bookFileMode(from)))
         return fail(target.errorString());
     if (!renameWithoutReplacing(target.fileName(), to))
-        return fail(nameTaken(to) ? taken : QStringLiteral("it cannot be given its name"));
+        return fail(isNameTaken(to) ? taken : QStringLiteral("it cannot be given its name"));
     target.setAutoRemove(false);
     syncFolder(folder);
     return true;

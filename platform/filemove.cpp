@@ -1,5 +1,13 @@
 #include "platform/filemove.h"
 
+#include <QFileInfo>
+
+bool isNameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 #ifdef Q_OS_UNIX
 
 #include <QFile>
