@@ -189,6 +189,12 @@ void tst_StartSequence::lostDisplayWritesNotesAndSettings()
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QProcess child;
     child.setWorkingDirectory(m_dir->filePath("cwd"));
+    // exit() ends the child with its application alive, so what that holds is never freed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {kExitChild});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
