@@ -39,6 +39,7 @@
 #include "ui/output/textfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -307,7 +308,6 @@ bool frmMain::convertBook(const QString &path)
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     connect(&converter, &AccessConverter::finished, &progress, &QDialog::accept);
     connect(&progress, &QDialog::rejected, &converter, &AccessConverter::cancel);
-    connect(this, &frmMain::loadCancelled, &progress, &QDialog::reject);
     converter.start();
     if (m_loadCancelled)
         converter.cancel();
@@ -326,7 +326,10 @@ bool frmMain::convertBook(const QString &path)
 void frmMain::cancelLoad()
 {
     m_loadCancelled = true;
-    emit loadCancelled();
+    // The window Load waits on (the conversion's, or a message) closes as if the reader had
+    // cancelled it.
+    if (QWidget *waiting = QApplication::activeModalWidget())
+        waiting->close();
 }
 
 // Once at start, rather than a failure for every note: the first place looked in takes a copy

@@ -56,7 +56,8 @@ public:
     // The locks that Load claims for the book it finds, before it changes anything; none unless
     // set.
     void setSingleCopy(SingleCopy *guard) { m_singleCopy = guard; }
-    // Stops what Load is waiting for (a conversion); Load then gives false without a message.
+    // Stops what Load is waiting for (a conversion, a message); Load then gives false without a
+    // further message.
     void cancelLoad();
     // The book file Load() opened.
     QString bookPath() const;
@@ -71,9 +72,6 @@ public:
     void setFindText(const QString &text);
     // Shows the headers index, or brings it to the front when it is open.
     void showHeaders();
-
-signals:
-    void loadCancelled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
