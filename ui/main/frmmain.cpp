@@ -383,11 +383,6 @@ bool frmMain::saveNotes()
     return datMain->databaseName().isEmpty() || datMain->saveNotes();
 }
 
-QString frmMain::bookPath() const
-{
-    return datMain->databaseName();
-}
-
 void frmMain::sizeToScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -59,8 +59,6 @@ public:
     // Stops what Load is waiting for (a conversion, a message); Load then gives false without a
     // further message.
     void cancelLoad();
-    // The book file Load() opened.
-    QString bookPath() const;
 
     void ShowPage();
     void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
