@@ -19,10 +19,9 @@ SingleCopy::SingleCopy()
 
 bool SingleCopy::claim(const QString &book)
 {
-    if (!m_settings.tryLock())
-        return false;
+    // The book's first: a copy kept out by another user's leaves nothing behind.
     auto lock = std::make_unique<WriterLock>(bookLockPath(book));
-    if (!lock->tryLock())
+    if (!lock->tryLock() || !m_settings.tryLock())
         return false;
     m_book = std::move(lock);
     return true;

@@ -13,7 +13,7 @@ class SingleCopy
 {
 public:
     SingleCopy();
-    // Takes the settings lock, and the lock of `book` in place of a former book's; false when
+    // Takes the lock of `book`, in place of a former book's, and the settings lock; false when
     // another process holds one of them.
     bool claim(const QString &book);
 

@@ -253,6 +253,7 @@ void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
     QCOMPARE(fileBytes(book), before);
     QCOMPARE(entriesOf(m_dir->filePath("cwd")), (QStringList{"Vestorin.mdb", "Vestorin.mdb.lock"}));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Vestorin")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("home/.config/Vestorin")));
 }
 
 int main(int argc, char *argv[])
