@@ -361,13 +361,8 @@ void tst_AccessBook::programCancelsTheConversion()
         }
     });
     watcher.start(10);
-    // As h.start() does, with the waiting tool.
-    InitFixedTables(h.state);
-    h.window = std::make_unique<frmMain>(
-        h.state, h.seams(),
-        CandidateRoots{h.dir.filePath("home"), h.dir.filePath("data"), h.dir.filePath("cwd")});
-    h.window->setBookTool(tool);
-    QVERIFY(!h.window->Load());
+    h.bookTool = tool;
+    QVERIFY(!h.start());
 
     QVERIFY(!watcher.isActive());
     QVERIFY(processGone(pid));
