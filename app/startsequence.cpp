@@ -3,20 +3,15 @@
 #include "app/appstate.h"
 #include "app/fixedtables.h"
 #include "app/settings.h"
-#include "app/titles.h"
+#include "app/singlecopy.h"
 #include "data/booklocation.h"
 #include "platform/exithook.h"
-#include "platform/prompter.h"
 #include "platform/seams.h"
 #include "platform/terminationsignals.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/frmsplash.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
 
 #include <exception>
 #include <memory>
@@ -30,13 +25,6 @@ template <typename Step> void containStep(Step step)
         step();
     } catch (const std::exception &) {
     }
-}
-
-// Beside the settings file, so one lock covers the notes and the settings a copy writes.
-QString instanceLockPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Vestorin/Vestorin.lock");
 }
 
 } // namespace
@@ -59,30 +47,23 @@ int runProgram(const Seams &seams)
         QCoreApplication::processEvents();
     });
 
-    // Made before the main window so that it is released only after the last note is written.
-    QLockFile lock(instanceLockPath());
-    lock.setStaleLockTime(0); // only a lock whose process is gone is stale
+    SingleCopy singleCopy;
     frmMain main(state, seams, systemCandidateRoots());
+    main.setSingleCopy(&singleCopy);
+    // A logout or a shutdown while the start waits (on a conversion) stops it; once the
+    // window is up, it ends the program as File > Exit does.
+    TerminationSignals termination;
+    const QMetaObject::Connection whileLoading =
+        QObject::connect(&termination, &TerminationSignals::received, &main, &frmMain::cancelLoad);
     if (!main.Load())
         return 1;
+    QObject::disconnect(whileLoading);
     splash.reset();
-    // A second copy would write its older view of the notes over the first one's. A folder
-    // where no lock can be made guards nothing and keeps no one out.
-    QDir().mkpath(QFileInfo(instanceLockPath()).path());
-    if (!lock.tryLock() && lock.error() == QLockFile::LockFailedError) {
-        seams.prompter.critical(
-            QStringLiteral("Orsavine is already running. Use the window that is open, or close "
-                           "it and start again: two copies would overwrite each other's notes "
-                           "in %1.")
-                .arg(QDir::toNativeSeparators(QFileInfo(main.bookPath()).absoluteFilePath())),
-            QString::fromLatin1(kProgramTitle));
-        return 1;
-    }
-
-    TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
-    ExitHook lastNote([&main] {
+    // A lost display ends the process through exit(): it writes what File > Exit writes.
+    ExitHook lastWrite([&] {
         main.saveNotes();
+        SaveSettings(seams.settings, state);
     });
 
     // Shown with its first page and title, never blank.

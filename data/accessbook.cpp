@@ -1,12 +1,15 @@
 #include "data/accessbook.h"
 
+#include "data/bookcopy.h"
+#include "data/bookdatabase.h"
+#include "data/booklock.h"
+#include "platform/filemove.h"
 #include "platform/foldersync.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -14,9 +17,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Far longer than any book takes; a damaged file that sends the reader round in circles must
-// not hold the start for ever.
+// not hold the start for ever, even when no one is there to press Cancel.
 constexpr int kToolTimeoutMs = 120'000;
 constexpr int kMaxKeptNames = 1000;
+// How long a killed tool may take to be gone before its folder is removed.
+constexpr int kKilledToolMs = 5000;
+
+// The hidden folder a conversion works in, beside the book, and what it holds: the book's
+// name (written first), the name the original is kept under (written before it is renamed)
+// and the converted book.
+const QString kWorkPattern = u".Vestorin-convert-"_s;
+const QString kBookMarker = u"book"_s;
+const QString kKeptMarker = u"kept"_s;
+const QString kConvertedName = u"Vestorin.mdb"_s;
 
 QString shown(const QString &path)
 {
@@ -37,8 +50,8 @@ QString folderNotWritable(const QString &book, const QString &folder)
     const QString advice =
         QDir(folder) == QDir(ownFolder)
             ? u"Please make the folder writable for you and start Orsavine again."_s
-            : u"Please copy the file into %1 and start Orsavine again."_s.arg(
-                shown(ownFolder + u'/'));
+            : u"Please copy the file into "_s + shown(ownFolder + u'/')
+                  + u" and start Orsavine again."_s;
     return u"The book file %1 is a Microsoft Access file, which Orsavine converts once into a "
            "book file of its own beside it, but the folder %2 cannot be written.\r\n\r\n"
            "The file has been left as it is. %3"_s.arg(shown(book), shown(folder), advice);
@@ -64,47 +77,52 @@ QString toolReason(const QByteArray &errors, const QString &book)
     return reason;
 }
 
-// Runs the tool; an empty text when it wrote `out`, else why not.
-QString runTool(const QString &tool, const QString &book, const QString &out)
+bool writeMarker(const QString &path, const QString &name)
 {
-    QProcess process;
-    process.setProgram(tool);
-    process.setArguments({u"import-access"_s, book, out});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted())
-        return u"the book tool %1 cannot be started (%2)"_s.arg(shown(tool), process.errorString());
-    if (!process.waitForFinished(kToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return u"reading it took too long; it is probably damaged"_s;
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return u"reading it stopped the book tool; it is probably damaged"_s;
-    if (process.exitCode() != 0)
-        return toolReason(process.readAllStandardError(), book);
-    return {};
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QFile::encodeName(name)) >= 0
+           && file.commit();
 }
 
-// Renames the original to the first free "<name>-access[-n].<suffix>"; empty when it cannot.
-QString keepOriginal(const QFileInfo &original)
+// The file name a marker holds; empty when there is none fit to be joined to the folder.
+QString readMarker(const QString &path)
 {
-    const QString stem =
-        original.absolutePath() + u'/' + original.completeBaseName() + u"-access"_s;
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString name = QFile::decodeName(file.read(4096));
+    const bool plain = !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/')
+                       && !name.contains(u'\\') && !name.contains(QChar::Null);
+    return plain ? name : QString();
+}
+
+// Renames the original to the first free "<name>-access[-n].<suffix>", naming it in the
+// marker first; empty when it cannot.
+QString keepOriginal(const QFileInfo &original, const QString &marker)
+{
+    const QString folder = original.absolutePath() + u'/';
+    const QString stem = original.completeBaseName() + u"-access"_s;
     const QString suffix = original.suffix().isEmpty() ? QString() : u'.' + original.suffix();
     for (int n = 1; n <= kMaxKeptNames; ++n) {
-        const QString kept = n == 1 ? stem + suffix : u"%1-%2%3"_s.arg(stem).arg(n).arg(suffix);
-        const QFileInfo target(kept);
-        if (target.exists() || target.isSymLink())
+        const QString name = n == 1 ? stem + suffix : stem + u'-' + QString::number(n) + suffix;
+        if (isNameTaken(folder + name))
             continue;
-        // QFile::rename never replaces a file that is there.
-        if (QFile::rename(original.absoluteFilePath(), kept))
-            return kept;
-        if (!QFileInfo::exists(kept))
+        if (!writeMarker(marker, name))
+            return {};
+        if (renameWithoutReplacing(original.absoluteFilePath(), folder + name))
+            return folder + name;
+        if (!isNameTaken(folder + name))
             return {};
     }
     return {};
+}
+
+bool isBook(const QString &path)
+{
+    QString error;
+    return BookDatabase::open(path, &error) != nullptr;
 }
 
 } // namespace
@@ -125,39 +143,156 @@ QString installedBookTool()
     return QCoreApplication::applicationDirPath() + u"/orsavine-book"_s;
 }
 
-AccessConversion convertAccessBook(const QString &path, const QString &tool)
+AccessConverter::AccessConverter(const QString &path, const QString &tool, QObject *parent)
+    : QObject(parent)
+    , m_original(path)
+    , m_tool(tool)
 {
-    const QFileInfo original(path);
-    const QString book = original.absoluteFilePath();
-    const QString folder = original.absolutePath();
-    AccessConversion result;
+    m_original.makeAbsolute();
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(kToolTimeoutMs);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        m_process.kill();
+    });
+    connect(&m_process, &QProcess::finished, this, &AccessConverter::toolFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, &AccessConverter::toolFailed);
+}
 
-    // The new file is made in a hidden folder beside the book, on the same file system, so
-    // that it can be renamed into place; the folder goes with everything in it on every way out.
-    QTemporaryDir work(folder + u"/.Vestorin-convert-XXXXXX"_s);
-    if (!work.isValid()) {
-        result.message = folderNotWritable(book, folder);
-        return result;
-    }
-    const QString converted = work.filePath(u"Vestorin.mdb"_s);
-    if (const QString reason = runTool(tool, book, converted); !reason.isEmpty()) {
-        result.message = cannotConvert(book, reason);
-        return result;
-    }
+AccessConverter::~AccessConverter()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        cancel();
+}
 
-    result.keptAs = keepOriginal(original);
-    if (result.keptAs.isEmpty()) {
-        result.message = folderNotWritable(book, folder);
-        return result;
+void AccessConverter::start()
+{
+    const QString book = m_original.absoluteFilePath();
+    // On the same file system as the book, so that the new file can be renamed into place.
+    m_work = std::make_unique<QTemporaryDir>(m_original.absolutePath() + u'/' + kWorkPattern
+                                             + u"XXXXXX"_s);
+    if (!m_work->isValid() || !writeMarker(m_work->filePath(kBookMarker), m_original.fileName())) {
+        finish(folderNotWritable(book, m_original.absolutePath()));
+        return;
     }
-    if (!QFile::rename(converted, book)) {
-        QFile::rename(result.keptAs, book);
-        result.keptAs.clear();
-        result.message = folderNotWritable(book, folder);
-        return result;
+    m_process.setProgram(m_tool);
+    m_process.setArguments({u"import-access"_s, book, m_work->filePath(kConvertedName)});
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_timeout.start();
+    m_process.start();
+}
+
+void AccessConverter::cancel()
+{
+    if (m_finished)
+        return;
+    m_process.blockSignals(true);
+    m_process.kill();
+    m_process.waitForFinished(kKilledToolMs);
+    m_result.cancelled = true;
+    finish(u"The book file "_s + shown(m_original.absoluteFilePath())
+           + u" was not converted: it was stopped. The file has been left as it is; Orsavine "
+             "converts it when it starts next."_s);
+}
+
+void AccessConverter::toolFailed(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart || m_finished)
+        return;
+    finish(cannotConvert(
+        m_original.absoluteFilePath(),
+        u"the book tool %1 cannot be started (%2)"_s.arg(shown(m_tool), m_process.errorString())));
+}
+
+void AccessConverter::toolFinished()
+{
+    if (m_finished)
+        return;
+    m_timeout.stop();
+    const QString book = m_original.absoluteFilePath();
+    if (m_process.exitStatus() != QProcess::NormalExit) {
+        finish(cannotConvert(book, m_timedOut
+                                       ? u"reading it took too long; it is probably damaged"_s
+                                       : u"reading it stopped the book tool; it is probably "
+                                         "damaged"_s));
+        return;
+    }
+    if (m_process.exitCode() != 0) {
+        finish(cannotConvert(book, toolReason(m_process.readAllStandardError(), book)));
+        return;
+    }
+    putInPlace();
+}
+
+void AccessConverter::putInPlace()
+{
+    const QString book = m_original.absoluteFilePath();
+    const QString folder = m_original.absolutePath();
+    const QString converted = m_work->filePath(kConvertedName);
+    // A tool that says it succeeded is believed only once its file opens as a book.
+    if (!QFileInfo(converted).isFile() || !isBook(converted)) {
+        finish(cannotConvert(book, u"the book tool did not make a book file of it"_s));
+        return;
+    }
+    QFile::setPermissions(converted, bookFileMode(book));
+    m_result.keptAs = keepOriginal(m_original, m_work->filePath(kKeptMarker));
+    if (m_result.keptAs.isEmpty()) {
+        finish(folderNotWritable(book, folder));
+        return;
+    }
+    if (!renameWithoutReplacing(converted, book)) {
+        renameWithoutReplacing(m_result.keptAs, book);
+        m_result.keptAs.clear();
+        finish(folderNotWritable(book, folder));
+        return;
     }
     syncFolder(folder);
-    result.converted = true;
-    result.message = convertedNotice(book, result.keptAs);
-    return result;
+    m_result.converted = true;
+    finish(convertedNotice(book, m_result.keptAs));
+}
+
+void AccessConverter::finish(const QString &message)
+{
+    m_finished = true;
+    m_timeout.stop();
+    m_result.message = message;
+    m_work.reset();
+    // Queued, so that a caller waiting in a dialog hears of it once the dialog is up.
+    QMetaObject::invokeMethod(this, &AccessConverter::finished, Qt::QueuedConnection);
+}
+
+QString finishInterruptedConversion(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QStringList work =
+        folder.entryList({kWorkPattern + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (work.isEmpty())
+        return {};
+    WriterLock lock(bookLockPath(path));
+    if (!lock.tryLock())
+        return {};
+    const QString book = info.absoluteFilePath();
+    QString notice;
+    for (const QString &name : work) {
+        QDir dir(folder.filePath(name));
+        if (readMarker(dir.filePath(kBookMarker)) != info.fileName())
+            continue;
+        const QString keptName = readMarker(dir.filePath(kKeptMarker));
+        const QString kept = keptName.isEmpty() ? QString() : folder.filePath(keptName);
+        if (!kept.isEmpty() && !isNameTaken(book)) {
+            if (!isNameTaken(kept))
+                continue; // neither name holds the original: leave everything as it is
+            const QString converted = dir.filePath(kConvertedName);
+            if (QFileInfo(converted).isFile() && isBook(converted)
+                && renameWithoutReplacing(converted, book))
+                notice = convertedNotice(book, kept);
+            else if (!renameWithoutReplacing(kept, book))
+                continue;
+            syncFolder(folder.absolutePath());
+        }
+        dir.removeRecursively();
+    }
+    return notice;
 }

@@ -1,9 +1,12 @@
 #include "data/bookcopy.h"
 
+#include "platform/filemove.h"
+#include "platform/foldersync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 bool copyBookFile(const QString &from, const QString &to, QString *error)
 {
@@ -12,13 +15,18 @@ bool copyBookFile(const QString &from, const QString &to, QString *error)
             *error = reason;
         return false;
     };
+    const QString taken = QStringLiteral("a file of that name is there already");
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return fail(source.errorString());
-    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+    const QString folder = QFileInfo(to).absolutePath();
+    if (!QDir().mkpath(folder))
         return fail(QStringLiteral("its folder cannot be made"));
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (isNameTaken(to))
+        return fail(taken);
+    // Written under a hidden name beside the target, then given its name only if that is free.
+    QTemporaryFile target(folder + QStringLiteral("/.Vestorin-copy-XXXXXX"));
+    if (!target.open())
         return fail(target.errorString());
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
@@ -27,7 +35,16 @@ bool copyBookFile(const QString &from, const QString &to, QString *error)
         if (target.write(chunk) != chunk.size())
             return fail(target.errorString());
     }
-    if (!target.commit())
+    if (!target.flush() || !target.setPermissions(bookFileMode(from)))
         return fail(target.errorString());
+    if (!renameWithoutReplacing(target.fileName(), to))
+        return fail(isNameTaken(to) ? taken : QStringLiteral("it cannot be given its name"));
+    target.setAutoRemove(false);
+    syncFolder(folder);
     return true;
+}
+
+QFileDevice::Permissions bookFileMode(const QString &original)
+{
+    return QFile::permissions(original) | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }

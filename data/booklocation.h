@@ -9,6 +9,10 @@
 // A folder, a missing file or a bad name is not present.
 bool FileExists(const QString &path);
 
+// True when the path leads, itself or through links, to a regular file: not a pipe, a device
+// or a folder, whose reading could wait for ever or never end.
+bool isRegularFile(const QString &path);
+
 // Where the c:\ and d:\ candidates point on this system, and the current directory.
 struct CandidateRoots
 {
@@ -27,3 +31,7 @@ QString chooseBookDatabase(const QStringList &candidates,
 
 // The roots of this process (see driveFolders) and its current directory.
 CandidateRoots systemCandidateRoots();
+
+// The fatal message when no candidate is present: the fixed text, then every place looked in
+// (each once, as a full path, in the order tried) and how to make a book in the first one.
+QString bookNotFoundMessage(const QStringList &candidates);

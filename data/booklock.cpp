@@ -1,5 +1,6 @@
 #include "data/booklock.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString bookLockPath(const QString &bookPath)
@@ -8,4 +9,18 @@ QString bookLockPath(const QString &bookPath)
     const QFileInfo info(bookPath);
     const QString canonical = info.canonicalFilePath();
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
+}
+
+WriterLock::WriterLock(const QString &lockPath)
+    : m_file(lockPath)
+{
+    m_file.setStaleLockTime(0);
+}
+
+bool WriterLock::tryLock()
+{
+    if (m_file.isLocked())
+        return true;
+    QDir().mkpath(QFileInfo(m_file.fileName()).path());
+    return m_file.tryLock() || m_file.error() != QLockFile::LockFailedError;
 }

@@ -21,7 +21,7 @@ bool MainWindowHarness::start()
     window = std::make_unique<frmMain>(
         state, seams(),
         CandidateRoots{dir.filePath("home"), dir.filePath("data"), dir.filePath("cwd")});
-    window->setBookTool(QStringLiteral(ORSAVINE_BOOK_TOOL));
+    window->setBookTool(bookTool);
     if (!window->Load())
         return false;
     window->show();

@@ -17,6 +17,8 @@ struct MainWindowHarness : TestSeams
     QTemporaryDir dir;
     AppState state;
     std::unique_ptr<frmMain> window;
+    // The book tool the window converts an Access book with.
+    QString bookTool = QStringLiteral(ORSAVINE_BOOK_TOOL);
 
     QString bookPath() const { return dir.filePath("home/Vestorin/Vestorin.mdb"); }
     bool writeBook(const QList<FixtureSection> &sections);

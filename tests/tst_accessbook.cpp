@@ -2,18 +2,26 @@
 #include "sharedfixtures.h"
 
 #include "data/accessbook.h"
+#include "data/booklock.h"
 #include "ui/main/textbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +45,70 @@ bool placeBook(const QString &fixture, Damage damage, const QString &to)
     }
     QFile file(to);
     return !bytes.isEmpty() && file.open(QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs a conversion to its end, as the program does while its event loop runs.
+AccessConversion convertAccessBook(const QString &path, const QString &tool)
+{
+    AccessConverter converter(path, tool);
+    QSignalSpy finished(&converter, &AccessConverter::finished);
+    converter.start();
+    if (!finished.wait(300000))
+        qWarning("the conversion never finished");
+    return converter.result();
+}
+
+// A stand-in for the book tool: a shell script run as `tool import-access IN OUT`.
+QString writeTool(const QString &path, const QByteArray &script)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + script) < 0)
+        return {};
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A tool that writes part of its file, leaves its process id in `pidFile` and waits until it is
+// killed.
+QString writeHangingTool(const QString &path, const QString &pidFile)
+{
+    return writeTool(path, "echo $$ > '" + QFile::encodeName(pidFile)
+                               + "'\necho partial > \"$3\"\nexec sleep 1000\n");
+}
+
+bool processGone(const QString &pidFile)
+{
+    const pid_t pid = fileBytes(pidFile).trimmed().toInt();
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The converted file a conversion is writing in its hidden folder beside `book`.
+bool conversionUnderWay(const QString &folder)
+{
+    for (const QString &entry : entriesOf(folder)) {
+        if (entry.startsWith(".Vestorin-convert-")
+            && QFileInfo(folder + '/' + entry + "/Vestorin.mdb").size() > 0)
+            return true;
+    }
+    return false;
+}
+
+// What a conversion leaves when it is broken off: the original under its kept name (unless
+// `renamed` is false), and in the hidden folder the markers and the converted file.
+bool leaveInterruptedConversion(const QString &folder, bool renamed, bool convertedWhole)
+{
+    const QString work = folder + "/.Vestorin-convert-AbC123";
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    return placeBook(QString(), Damage::RandomAfterHeader,
+                     folder + (renamed ? "/Vestorin-access.mdb" : "/Vestorin.mdb"))
+           && QDir().mkpath(work) && write(work + "/book", "Vestorin.mdb")
+           && (!renamed || write(work + "/kept", "Vestorin-access.mdb"))
+           && (convertedWhole ? writeFixtureBook(work + "/Vestorin.mdb", plainSections(3))
+                              : write(work + "/Vestorin.mdb", "partial"));
 }
 
 bool runTool(const QStringList &arguments)
@@ -77,7 +149,17 @@ private slots:
     void recognisesAccessHeaders();
     void convertsInPlace_data();
     void convertsInPlace();
+    void keepsTheOriginalUnderAFreeName_data();
     void keepsTheOriginalUnderAFreeName();
+    void convertedBookHasTheOriginalsMode();
+    void toolThatMakesNoBookLeavesTheBook_data();
+    void toolThatMakesNoBookLeavesTheBook();
+    void cancelStopsTheToolAndLeavesNothing();
+    void programCancelsTheConversion_data();
+    void programCancelsTheConversion();
+    void interruptedConversionIsPutRight_data();
+    void interruptedConversionIsPutRight();
+    void programFinishesAnInterruptedConversion();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void missingToolLeavesTheBook();
@@ -145,12 +227,22 @@ void tst_AccessBook::convertsInPlace()
              qPrintable(conversion.message));
 }
 
+void tst_AccessBook::keepsTheOriginalUnderAFreeName_data()
+{
+    QTest::addColumn<QString>("name"); // of the book's folder
+    QTest::newRow("plain folder") << "books";
+    QTest::newRow("folder named with %1 and %2") << "my %2 books %1";
+}
+
 void tst_AccessBook::keepsTheOriginalUnderAFreeName()
 {
+    QFETCH(QString, name);
     const QString folder = accessFixtureFolder();
     if (folder.isEmpty())
         QSKIP(kNoAccessFixtures);
-    QTemporaryDir dir;
+    QTemporaryDir parent;
+    QVERIFY(QDir().mkpath(parent.filePath(name)));
+    const QDir dir(parent.filePath(name));
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(placeBook(folder + "/book-jet4.mdb", Damage::None, book));
     QVERIFY(placeBook(folder + "/nwind.mdb", Damage::None, dir.filePath("Vestorin-access.mdb")));
@@ -160,6 +252,193 @@ void tst_AccessBook::keepsTheOriginalUnderAFreeName()
     QCOMPARE(conversion.keptAs, dir.filePath("Vestorin-access-2.mdb"));
     QCOMPARE(fileBytes(conversion.keptAs), fileBytes(folder + "/book-jet4.mdb"));
     QCOMPARE(fileBytes(dir.filePath("Vestorin-access.mdb")), fileBytes(folder + "/nwind.mdb"));
+    QCOMPARE(entriesOf(parent.path()), QStringList{name});
+    QVERIFY2(conversion.message.contains(conversion.keptAs), qPrintable(conversion.message));
+}
+
+// The reader's own book stays as private as the original was, whatever the tool's umask.
+void tst_AccessBook::convertedBookHasTheOriginalsMode()
+{
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(folder + "/book-jet4.mdb", Damage::None, book));
+    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    const AccessConversion conversion = convertAccessBook(book, kTool);
+    QVERIFY2(conversion.converted, qPrintable(conversion.message));
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(book).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+}
+
+void tst_AccessBook::toolThatMakesNoBookLeavesTheBook_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("writes nothing") << QByteArray("exit 0\n");
+    QTest::newRow("writes text") << QByteArray("echo 'not a book' > \"$3\"\n");
+    QTest::newRow("writes an empty database")
+        << QByteArray("printf 'SQLite format 3\\000' > \"$3\"\n");
+}
+
+// Exit status 0 alone never moves the original.
+void tst_AccessBook::toolThatMakesNoBookLeavesTheBook()
+{
+    QFETCH(QByteArray, script);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const QByteArray before = fileBytes(book);
+    QTemporaryDir tools;
+    const QString tool = writeTool(tools.filePath("tool"), script);
+
+    const AccessConversion conversion = convertAccessBook(book, tool);
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains("the book tool did not make a book file of it"),
+             qPrintable(conversion.message));
+    QCOMPARE(fileBytes(book), before);
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
+}
+
+void tst_AccessBook::cancelStopsTheToolAndLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, book));
+    const QByteArray before = fileBytes(book);
+    QTemporaryDir tools;
+    const QString pid = tools.filePath("pid");
+    AccessConverter converter(book, writeHangingTool(tools.filePath("tool"), pid));
+    QSignalSpy finished(&converter, &AccessConverter::finished);
+
+    converter.start();
+    QTRY_VERIFY_WITH_TIMEOUT(conversionUnderWay(dir.path()), 60000);
+    converter.cancel();
+    QVERIFY(converter.isFinished());
+    QVERIFY(converter.result().cancelled);
+    QVERIFY(!converter.result().converted);
+    QVERIFY(processGone(pid));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
+    QCOMPARE(fileBytes(book), before);
+    QTRY_COMPARE(finished.size(), 1);
+}
+
+void tst_AccessBook::programCancelsTheConversion_data()
+{
+    QTest::addColumn<bool>("byReader"); // Cancel pressed, else a termination signal
+    QTest::newRow("Cancel pressed") << true;
+    QTest::newRow("termination signal") << false;
+}
+
+// The start waits on the tool with its event loop running, so Cancel and signals are heard.
+void tst_AccessBook::programCancelsTheConversion()
+{
+    QFETCH(bool, byReader);
+    MainWindowHarness h;
+    const QString folder = h.dir.filePath("home/Vestorin");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(placeBook(QString(), Damage::RandomAfterHeader, h.bookPath()));
+    const QByteArray before = fileBytes(h.bookPath());
+    QTemporaryDir tools;
+    const QString pid = tools.filePath("pid");
+    const QString tool = writeHangingTool(tools.filePath("tool"), pid);
+
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != "frmProgress" || !window->isVisible()
+                || !conversionUnderWay(folder))
+                continue;
+            watcher.stop();
+            if (byReader)
+                window->findChild<QPushButton *>("cmdCancel")->click();
+            else
+                h.window->cancelLoad();
+        }
+    });
+    watcher.start(10);
+    h.bookTool = tool;
+    QVERIFY(!h.start());
+
+    QVERIFY(!watcher.isActive());
+    QVERIFY(processGone(pid));
+    QCOMPARE(entriesOf(folder), QStringList{"Vestorin.mdb"});
+    QCOMPARE(fileBytes(h.bookPath()), before);
+    if (byReader) {
+        QCOMPARE(h.prompter.messages.size(), 1);
+        QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Information);
+        QVERIFY2(h.prompter.messages[0].text.contains(h.bookPath() + " was not converted"),
+                 qPrintable(h.prompter.messages[0].text));
+    } else {
+        QVERIFY(h.prompter.messages.isEmpty());
+    }
+}
+
+void tst_AccessBook::interruptedConversionIsPutRight_data()
+{
+    QTest::addColumn<bool>("renamed"); // the original already under its kept name
+    QTest::addColumn<bool>("convertedWhole");
+    QTest::addColumn<bool>("locked"); // another program holds the book's lock
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("finished"); // the converted book took the book's name
+    QTest::newRow("between the renames")
+        << true << true << false << QStringList{"Vestorin-access.mdb", "Vestorin.mdb"} << true;
+    QTest::newRow("between the renames, converted file damaged")
+        << true << false << false << QStringList{"Vestorin.mdb"} << false;
+    QTest::newRow("before the first rename")
+        << false << true << false << QStringList{"Vestorin.mdb"} << false;
+    QTest::newRow("lock held by another program")
+        << true << true << true
+        << QStringList{".Vestorin-convert-AbC123", "Vestorin-access.mdb", "Vestorin.mdb.lock"}
+        << false;
+}
+
+void tst_AccessBook::interruptedConversionIsPutRight()
+{
+    QFETCH(bool, renamed);
+    QFETCH(bool, convertedWhole);
+    QFETCH(bool, locked);
+    QFETCH(QStringList, after);
+    QFETCH(bool, finished);
+    QTemporaryDir dir;
+    QVERIFY(leaveInterruptedConversion(dir.path(), renamed, convertedWhole));
+    const QString book = dir.filePath("Vestorin.mdb");
+    const QString kept = dir.filePath("Vestorin-access.mdb");
+    const QByteArray original = fileBytes(renamed ? kept : book);
+    QLockFile other(bookLockPath(book));
+    if (locked)
+        QVERIFY(other.tryLock());
+
+    const QString notice = finishInterruptedConversion(book);
+    QCOMPARE(entriesOf(dir.path()), after);
+    QCOMPARE(notice.isEmpty(), !finished);
+    if (finished) {
+        QCOMPARE(fileBytes(kept), original);
+        QCOMPARE(storedNote(book, 3), QVariant(QString()));
+        QVERIFY2(notice.contains(book) && notice.contains(kept), qPrintable(notice));
+    } else if (!locked) {
+        QCOMPARE(fileBytes(book), original);
+    }
+}
+
+void tst_AccessBook::programFinishesAnInterruptedConversion()
+{
+    MainWindowHarness h;
+    const QString folder = h.dir.filePath("home/Vestorin");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(leaveInterruptedConversion(folder, true, true));
+
+    QVERIFY(h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Information);
+    QVERIFY(h.prompter.messages[0].text.contains(folder + "/Vestorin-access.mdb"));
+    QTRY_COMPARE(h.currentId(), 1);
+    QVERIFY2(h.page().contains("Body of section 1."), qPrintable(h.page()));
+    QCOMPARE(entriesOf(folder), (QStringList{"Vestorin-access.mdb", "Vestorin.mdb"}));
 }
 
 void tst_AccessBook::refusesWhatItCannotRead_data()

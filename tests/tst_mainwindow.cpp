@@ -116,8 +116,10 @@ void tst_MainWindow::missingBookEndsWithoutSettings()
     const auto &message = h.prompter.messages.first();
     QCOMPARE(message.icon, Prompter::Icon::Critical);
     QCOMPARE(message.title, QString("Orsavine"));
-    QCOMPARE(message.text, QString("Unable to find: Vestorin.mdb\r\n\r\nPlease make sure it is "
-                                   "in the same directory as this program."));
+    // The fixed text comes first; the places looked in follow on further lines.
+    QVERIFY2(message.text.startsWith("Unable to find: Vestorin.mdb\r\n\r\nPlease make sure it "
+                                     "is in the same directory as this program.\r\n\r\n"),
+             qPrintable(message.text));
     h.window.reset();
     QVERIFY(h.store.writeOrder.isEmpty());
 }

@@ -1,23 +1,39 @@
+#include "app/appstate.h"
+#include "app/settings.h"
 #include "app/startsequence.h"
+#include "data/booklock.h"
 #include "fixturebook.h"
+#include "sharedfixtures.h"
+#include "platform/qtsettingsstore.h"
 #include "testseams.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QLockFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
+// The run the guard of runUntilShown ended: the program never closed on its own.
+constexpr int kGuardEnded = 77;
+// Given as the only argument, the test program runs as the child of exitEndsAsExitDoes.
+const char kExitChild[] = "--exit-child";
+
 // Runs the program and calls `shown` once its main window is up (the start runs events itself
-// before that). Should the window never come up, the run still ends and the caller's checks fail.
-int runUntilShown(TestSeams &test, const std::function<void(QWidget *)> &shown)
+// before that). Should the program never end, the guard ends the event loop without closing any
+// window (quit() would close them as File > Exit does) and gives kGuardEnded.
+int runUntilShown(const Seams &seams, const std::function<void(QWidget *)> &shown)
 {
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -32,9 +48,28 @@ int runUntilShown(TestSeams &test, const std::function<void(QWidget *)> &shown)
     watcher.start(10);
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        QCoreApplication::exit(kGuardEnded);
+    });
     guard.start(20000);
-    return runProgram(test.seams());
+    return runProgram(seams);
+}
+
+// Types a note and adds a bookmark, then ends the process as Qt does when the display is lost.
+int runExitChild()
+{
+    TestSeams test;
+    QtSettingsStore settings;
+    return runUntilShown({test.prompter, settings, test.dialogs, test.printer, test.clock},
+                         [](QWidget *main) {
+                             main->findChild<QPlainTextEdit *>("txtNote")->setPlainText(
+                                 "typed before the display went");
+                             main->findChild<QAction *>("mnuBookMark(0)")->trigger();
+                             QWidget *add = main->findChild<QWidget *>("frmAddBookMark");
+                             add->findChild<QLineEdit *>("txtAddBookMark")->setText("Kept");
+                             add->findChild<QPushButton *>("cmdAddBookMark(0)")->click();
+                             std::exit(1);
+                         });
 }
 
 } // namespace
@@ -51,7 +86,9 @@ private slots:
     void missingBookEndsWithoutSettings();
     void terminationSignalEndsAsExitDoes_data();
     void terminationSignalEndsAsExitDoes();
+    void lostDisplayWritesNotesAndSettings();
     void secondCopyIsRefusedNamingTheBook();
+    void copyWithOtherSettingsOnTheSameBookIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -85,7 +122,7 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
 
     QString shownTitle;
     bool splashWhileMainShown = false;
-    const int code = runUntilShown(test, [&](QWidget *main) {
+    const int code = runUntilShown(test.seams(), [&](QWidget *main) {
         for (QWidget *window : QApplication::topLevelWidgets())
             splashWhileMainShown |= window->objectName() == "frmSplash";
         shownTitle = main->windowTitle();
@@ -100,6 +137,8 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     // A copy started next finds the way free.
     QLockFile next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
     QVERIFY(next.tryLock());
+    QLockFile nextOnTheBook(bookLockPath(m_dir->filePath("cwd/Vestorin.mdb")));
+    QVERIFY(nextOnTheBook.tryLock());
 }
 
 void tst_StartSequence::missingBookEndsWithoutSettings()
@@ -132,7 +171,7 @@ void tst_StartSequence::terminationSignalEndsAsExitDoes()
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     TestSeams test;
 
-    const int code = runUntilShown(test, [&](QWidget *main) {
+    const int code = runUntilShown(test.seams(), [&](QWidget *main) {
         main->findChild<QPlainTextEdit *>("txtNote")->setPlainText("typed just before");
         ::raise(signal);
     });
@@ -141,6 +180,32 @@ void tst_StartSequence::terminationSignalEndsAsExitDoes()
     QCOMPARE(test.store.writeOrder.size(), 50);
     QCOMPARE(test.store.flushes, 1);
     QVERIFY(test.prompter.messages.isEmpty());
+}
+
+// Qt ends the process with exit() when the connection to the X server breaks.
+void tst_StartSequence::lostDisplayWritesNotesAndSettings()
+{
+    const QString book = m_dir->filePath("cwd/Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(3)));
+    QProcess child;
+    child.setWorkingDirectory(m_dir->filePath("cwd"));
+    // exit() ends the child with its application alive, so what that holds is never freed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {kExitChild});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+
+    QCOMPARE(storedNote(book, 1).toString(), QString("typed before the display went"));
+    QtSettingsStore settings;
+    AppState state;
+    LoadSettings(settings, state);
+    QCOMPARE(state.bookmarkTable[0].description, QString("Kept"));
+    QCOMPARE(state.bookmarkTable[0].id, QString("1"));
 }
 
 void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
@@ -162,5 +227,42 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
         QVERIFY(!window->isVisible());
 }
 
-QTEST_MAIN(tst_StartSequence)
+// Another user's copy, or one with its own settings folder, holds the book: this one is refused
+// before it changes anything, even where it would offer to copy a read-only book.
+void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
+{
+    const QString book = m_dir->filePath("cwd/Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(3)));
+    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(book);
+    QLockFile other(bookLockPath(book));
+    QVERIFY(other.tryLock());
+
+    TestSeams test;
+    const int code = runUntilShown(test.seams(), [](QWidget *main) {
+        main->close();
+    });
+    QCOMPARE(code, 1);
+    QCOMPARE(test.prompter.messages.size(), 1);
+    QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
+    QVERIFY2(test.prompter.messages.first().text.startsWith("Orsavine is already running"),
+             qPrintable(test.prompter.messages.first().text));
+    QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));
+    QVERIFY(test.prompter.questions.isEmpty());
+    QVERIFY(test.store.writeOrder.isEmpty());
+    QCOMPARE(fileBytes(book), before);
+    QCOMPARE(entriesOf(m_dir->filePath("cwd")), (QStringList{"Vestorin.mdb", "Vestorin.mdb.lock"}));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Vestorin")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("home/.config/Vestorin")));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], kExitChild) == 0)
+        return runExitChild();
+    tst_StartSequence test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startsequence.moc"

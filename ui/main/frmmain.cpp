@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/settingcolor.h"
 #include "app/settings.h"
+#include "app/singlecopy.h"
 #include "app/titles.h"
 #include "data/accessbook.h"
 #include "data/bookcopy.h"
@@ -19,6 +20,7 @@
 #include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
+#include "ui/main/frmprogress.h"
 #include "ui/main/notebar.h"
 #include "ui/main/pagecomposition.h"
 #include "ui/main/scrollbar.h"
@@ -37,6 +39,7 @@
 #include "ui/output/textfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -53,8 +56,6 @@
 #include <QScrollBar>
 
 namespace {
-
-const QString kBookFileName = QStringLiteral("Vestorin.mdb");
 
 // Inside the bottom frames, in twips.
 const QRect kTxtFind(120, 270, 3270, 315);
@@ -227,7 +228,7 @@ void frmMain::connectControls()
 bool frmMain::Load()
 {
     InitFixedTables(m_state);
-    if (!LocateBookDatabase())
+    if (!LocateBookDatabase() || m_loadCancelled)
         return false;
 
     for (int n = 1; n <= kSectionCount; ++n)
@@ -246,31 +247,45 @@ bool frmMain::Load()
 
 bool frmMain::LocateBookDatabase()
 {
-    const QString databaseName = chooseBookDatabase(bookDatabaseCandidates(m_roots), FileExists);
+    const QStringList candidates = bookDatabaseCandidates(m_roots);
+    // A conversion broken off by a crash leaves the book under another name: put it right first.
+    for (const QString &candidate : candidates) {
+        if (const QString notice = finishInterruptedConversion(candidate); !notice.isEmpty())
+            m_seams.prompter.information(notice, title());
+    }
+    const QString databaseName = chooseBookDatabase(candidates, FileExists);
     // The chosen candidate has just passed FileExists; none chosen is the failed final test.
     if (databaseName.isEmpty()) {
-        m_seams.prompter.critical(QStringLiteral("Unable to find: ") + kBookFileName
-                                      + QStringLiteral("\r\n\r\nPlease make sure it is in the same "
-                                                       "directory as this program."),
-                                  title());
+        m_seams.prompter.critical(bookNotFoundMessage(candidates), title());
         return false;
     }
-    if (isAccessDatabase(databaseName)) {
-        const AccessConversion conversion = [&] {
-            BusyCursor busy;
-            return convertAccessBook(databaseName, m_bookTool);
-        }();
-        m_seams.prompter.message(conversion.converted ? Prompter::Icon::Information
-                                                      : Prompter::Icon::Critical,
-                                 conversion.message, title());
-        if (!conversion.converted)
-            return false;
+    const QString shownBook = QDir::toNativeSeparators(QFileInfo(databaseName).absoluteFilePath());
+    // Reading a pipe or a device could wait for ever or never end.
+    if (!isRegularFile(databaseName)) {
+        m_seams.prompter.critical(
+            QStringLiteral("The book file %1 is not a plain file but a pipe, a device or the "
+                           "like, so Orsavine does not open it.\r\n\r\nPlease put your book "
+                           "file in its place and start Orsavine again.")
+                .arg(shownBook),
+            title());
+        return false;
     }
+    // Before anything is converted, copied or written, so that a second copy changes nothing.
+    if (m_singleCopy && !m_singleCopy->claim(databaseName)) {
+        m_seams.prompter.critical(
+            QStringLiteral("Orsavine is already running, or the book tool is changing the book. "
+                           "Use the window that is open, or close it and start again: two "
+                           "copies would overwrite each other's notes in %1.")
+                .arg(shownBook),
+            title());
+        return false;
+    }
+    if (isAccessDatabase(databaseName) && !convertBook(databaseName))
+        return false;
     QString problem;
     if (!datMain->open(databaseName, &problem)) {
         m_seams.prompter.critical(
-            QStringLiteral("The book file %1 cannot be used: %2.")
-                .arg(QDir::toNativeSeparators(QFileInfo(databaseName).absoluteFilePath()), problem),
+            QStringLiteral("The book file %1 cannot be used: %2.").arg(shownBook, problem),
             title());
         return false;
     }
@@ -281,6 +296,40 @@ bool frmMain::LocateBookDatabase()
                 m_seams.prompter.critical(message, title());
             });
     return true;
+}
+
+// The book tool works in a process of its own while the reader may cancel; a termination
+// signal cancels it too.
+bool frmMain::convertBook(const QString &path)
+{
+    AccessConverter converter(path, m_bookTool);
+    frmProgress progress(QStringLiteral("Converting the Microsoft Access book file %1 into a book "
+                                        "file of Orsavine's own…")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    connect(&converter, &AccessConverter::finished, &progress, &QDialog::accept);
+    connect(&progress, &QDialog::rejected, &converter, &AccessConverter::cancel);
+    converter.start();
+    if (m_loadCancelled)
+        converter.cancel();
+    if (!converter.isFinished())
+        progress.exec();
+    const AccessConversion &conversion = converter.result();
+    if (m_loadCancelled)
+        return false;
+    m_seams.prompter.message(conversion.converted || conversion.cancelled
+                                 ? Prompter::Icon::Information
+                                 : Prompter::Icon::Critical,
+                             conversion.message, title());
+    return conversion.converted;
+}
+
+void frmMain::cancelLoad()
+{
+    m_loadCancelled = true;
+    // The window Load waits on (the conversion's, or a message) closes as if the reader had
+    // cancelled it.
+    if (QWidget *waiting = QApplication::activeModalWidget())
+        waiting->close();
 }
 
 // Once at start, rather than a failure for every note: the first place looked in takes a copy
@@ -302,9 +351,10 @@ void frmMain::offerWritableCopy()
                                   "notes there? The book file itself stays as it is.")
                        .arg(shownBook, QDir::toNativeSeparators(copy)),
                    title())) {
-        QString problem;
-        if (copyBookFile(book, copy, &problem) && datMain->open(copy, &problem)
-            && !datMain->isReadOnly())
+        QString problem = QStringLiteral("another copy of Orsavine, or the book tool, is using "
+                                         "that file");
+        if ((!m_singleCopy || m_singleCopy->claim(copy)) && copyBookFile(book, copy, &problem)
+            && datMain->open(copy, &problem) && !datMain->isReadOnly())
             return;
         m_seams.prompter.critical(QStringLiteral("The book file could not be copied to %1: %2. "
                                                  "It opens for reading only.")
@@ -331,11 +381,6 @@ void frmMain::openBook()
 bool frmMain::saveNotes()
 {
     return datMain->databaseName().isEmpty() || datMain->saveNotes();
-}
-
-QString frmMain::bookPath() const
-{
-    return datMain->databaseName();
 }
 
 void frmMain::sizeToScreen()

@@ -21,6 +21,7 @@ class QPushButton;
 class ScrollBar;
 class TextBox;
 class RecordSet;
+class SingleCopy;
 class frmAbout;
 class frmAddBookMark;
 class frmBookMark;
@@ -52,8 +53,12 @@ public:
     bool saveNotes();
     // The book tool that converts an Access book; the one beside the program unless set.
     void setBookTool(const QString &path) { m_bookTool = path; }
-    // The book file Load() opened.
-    QString bookPath() const;
+    // The locks that Load claims for the book it finds, before it changes anything; none unless
+    // set.
+    void setSingleCopy(SingleCopy *guard) { m_singleCopy = guard; }
+    // Stops what Load is waiting for (a conversion, a message); Load then gives false without a
+    // further message.
+    void cancelLoad();
 
     void ShowPage();
     void SetPageCaption(const QVariant &firstPage, const QString &lastPage);
@@ -74,6 +79,7 @@ private:
     void buildControls();
     void connectControls();
     bool LocateBookDatabase();
+    bool convertBook(const QString &path);
     void offerWritableCopy();
     void sizeToScreen();
     void applyDisplaySettingsToBoxes();
@@ -114,6 +120,8 @@ private:
     Seams m_seams;
     CandidateRoots m_roots;
     QString m_bookTool = installedBookTool();
+    SingleCopy *m_singleCopy = nullptr;
+    bool m_loadCancelled = false;
     MainLayout m_layout;
     bool m_unloaded = false;
 

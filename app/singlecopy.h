@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/booklock.h"
+
+#include <QString>
+
+#include <memory>
+
+// Keeps a second copy of the program, or the book tool, from writing what this copy writes: the
+// per-user settings file and the book file. Made before the main window, so that it lets go
+// only after the last note is written.
+class SingleCopy
+{
+public:
+    SingleCopy();
+    // Takes the lock of `book`, in place of a former book's, and the settings lock; false when
+    // another process holds one of them.
+    bool claim(const QString &book);
+
+private:
+    WriterLock m_settings;
+    std::unique_ptr<WriterLock> m_book;
+};
