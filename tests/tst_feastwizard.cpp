@@ -190,11 +190,13 @@ private slots:
     void savedDocumentByteForByte();
     void saveOverExistingFile_data();
     void saveOverExistingFile();
-    void cancelledSaveClosesQuietly();
+    void cancelledSaveKeepsTheWizard();
     void failingSaveKeepsTheWizard_data();
     void failingSaveKeepsTheWizard();
     void menuBringsTheOpenWizardForward();
     void bookThatCannotBeOpened();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void tst_FeastWizard::opensAtStepOne()
@@ -673,17 +675,33 @@ void tst_FeastWizard::saveOverExistingFile()
         QVERIFY(fileBytes(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
     QCOMPARE(h.prompter.messages.size(), overwrite ? 1 : 0);
     settleDeletes();
-    QVERIFY(!h.wizard);
+    // A No keeps the picks for another name.
+    QCOMPARE(!h.wizard, overwrite);
+    if (!overwrite)
+        QCOMPARE(h.stepNumber(), QString("5 of 5"));
 }
 
-void tst_FeastWizard::cancelledSaveClosesQuietly()
+// A cancelled save dialog throws nothing away: the wizard stays on step 5 with the picks, and
+// the next Save to Disk writes them.
+void tst_FeastWizard::cancelledSaveKeepsTheWizard()
 {
     FeastHarness h;
     QVERIFY(h.startWizard());
     h.choose("servant", {0});
+    const QStringList chosen = h.state.ChosenWritings;
     h.click("cmdOutput(1)");
     QCOMPARE(h.dialogs.saveTitles.size(), 1);
     QVERIFY(h.prompter.messages.isEmpty());
+    settleDeletes();
+    QVERIFY(h.wizard);
+    QVERIFY(h.wizard->isVisible());
+    QCOMPARE(h.stepNumber(), QString("5 of 5"));
+    QCOMPARE(h.state.ChosenWritings, chosen);
+
+    const QString path = h.dir.filePath("feast.txt");
+    h.dialogs.savePaths = {path};
+    h.click("cmdOutput(1)");
+    QVERIFY(fileBytes(path).startsWith(chosen[0].toUtf8()));
     settleDeletes();
     QVERIFY(!h.wizard);
 }
@@ -780,6 +798,54 @@ void tst_FeastWizard::bookThatCannotBeOpened()
     QCOMPARE(seams.prompter.messages.size(), 2);
     QCOMPARE(seams.prompter.messages[1].icon, Prompter::Icon::Critical);
     QCOMPARE(wizard.findChild<QLabel *>("lblStepNumber")->text(), QString("4 of 5"));
+}
+
+void tst_FeastWizard::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("stepAfter"); // 0: the wizard has closed
+    QTest::addColumn<int>("printDialogs");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("next") << 1 << "cmdNext(0)" << int(Qt::Key_Return) << 2 << 0 << 0;
+    QTest::newRow("next, keypad") << 3 << "cmdNext(2)" << int(Qt::Key_Enter) << 4 << 0 << 0;
+    QTest::newRow("previous") << 2 << "cmdPrevious(0)" << int(Qt::Key_Return) << 1 << 0 << 0;
+    QTest::newRow("print") << 5 << "cmdOutput(0)" << int(Qt::Key_Return) << 5 << 1 << 0;
+    QTest::newRow("save to disk") << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 5 << 0 << 1;
+    QTest::newRow("cancel") << 5 << "cmdcancel" << int(Qt::Key_Return) << 0 << 0 << 0;
+}
+
+void tst_FeastWizard::enterPressesTheFocusedButton()
+{
+    QFETCH(int, step);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, stepAfter);
+    QFETCH(int, printDialogs);
+    QFETCH(int, saveDialogs);
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    if (step == 5) {
+        h.choose("servant", {0});
+    } else {
+        h.wizard->FeastStep = step;
+        h.wizard->ShowFeastStep();
+    }
+    QCOMPARE(h.stepNumber(), QString("%1 of 5").arg(step));
+    auto *target = h.in<QPushButton>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(h.dialogs.printDialogs, printDialogs);
+    QCOMPARE(h.dialogs.saveTitles.size(), saveDialogs);
+    settleDeletes();
+    if (stepAfter == 0) {
+        QVERIFY(!h.wizard);
+        return;
+    }
+    QVERIFY(h.wizard);
+    QCOMPARE(h.stepNumber(), QString("%1 of 5").arg(stepAfter));
 }
 
 QTEST_MAIN(tst_FeastWizard)

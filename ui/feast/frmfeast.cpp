@@ -90,6 +90,8 @@ QPushButton *button(const QString &name, const QString &caption, QPoint twipsAt,
 {
     auto *result = new QPushButton(caption, parent);
     placeControl(result, name, QRect(twipsAt, kButton));
+    // Enter presses the button that has the keys, as in the dialogs; none is the default.
+    result->setAutoDefault(true);
     return result;
 }
 
@@ -327,7 +329,8 @@ void frmFeast::cmdOutputClick(int index)
         PrintFeastWritings(m_seams, m_state.ChosenWritings);
         return;
     }
-    // A file that could not be written keeps the wizard, so the reader can choose another.
-    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) != SaveOutcome::Failed)
+    // Only a saved document ends the wizard: after a cancel, a No to replacing a file or a
+    // file that could not be written, the picks stay for another try.
+    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) == SaveOutcome::Saved)
         close();
 }

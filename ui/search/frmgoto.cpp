@@ -69,6 +69,8 @@ void frmGoto::cmdGotoClick(int index)
                                    .arg(kLastListedPage),
                                QString::fromLatin1(kProgramTitle));
         cmbPage->setFocus();
+        // The next digits typed replace the refused entry.
+        cmbPage->lineEdit()->selectAll();
         return;
     }
     {
