@@ -473,11 +473,16 @@ void tst_FeastWizard::selectionListsTheFoundSections()
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         selected = static_cast<int>(list->selectedItems().size());
-        QCOMPARE(list->geometry(), twips::toPixels(QRect(120, 240, 7560, 3960)));
+        // Wider by as much as a whole line needs; the buttons keep to the right.
+        const int wider = list->width() - twips::toPixels(7560);
+        QVERIFY(wider >= 0);
+        QCOMPARE(list->geometry(),
+                 twips::toPixels(QRect(120, 240, 7560, 3960)).adjusted(0, 0, wider, 0));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(1)")->geometry(),
-                 twips::toPixels(QRect(5250, 4515, 1170, 435)));
+                 twips::toPixels(QRect(5250, 4515, 1170, 435)).translated(wider, 0));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(0)")->geometry(),
-                 twips::toPixels(QRect(6510, 4515, 1170, 435)));
+                 twips::toPixels(QRect(6510, 4515, 1170, 435)).translated(wider, 0));
+        QCOMPARE(dialog.width(), twips::toPixels(7800) + wider);
         QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     });
     h.click("cmdNext(3)");
@@ -833,6 +838,8 @@ void tst_FeastWizard::enterPressesTheFocusedButton()
         h.wizard->ShowFeastStep();
     }
     QCOMPARE(h.stepNumber(), QString("%1 of 5").arg(step));
+    // Also once the selection dialog has closed: the keys are back in the wizard.
+    QTRY_COMPARE(QApplication::activeWindow(), h.wizard.data());
     auto *target = h.in<QPushButton>(button);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);

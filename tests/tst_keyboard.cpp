@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -152,6 +154,8 @@ private slots:
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
     void controlsStayInsideTheirWindow();
+    void listsShowWholeLines_data();
+    void listsShowWholeLines();
 };
 
 void TestKeyboard::tabWalksInReadingOrder_data()
@@ -244,6 +248,10 @@ void TestKeyboard::controlsAreNamed_data()
                                                     {"cmdFind(3)", "Last"},
                                                     {"famMove", "Moving between pages"},
                                                     {"datMain", "Click here to move around"},
+                                                    {"first", "First"},
+                                                    {"previous", "Previous"},
+                                                    {"next", "Next"},
+                                                    {"last", "Last"},
                                                     {"hsbMain", "Moving between pages"},
                                                     {"famQuery", "Query"},
                                                     {"cmdQuery(0)", "Query"},
@@ -272,7 +280,7 @@ void TestKeyboard::controlsAreNamed_data()
                                   {"cmdQuery(1)", "Clear Form"},
                                   {"cmdQuery(2)", "Cancel"}};
     QTest::newRow("go to page") << "frmGoto"
-                                << AccessibleNames{{"cmbPage", "Go to page..."},
+                                << AccessibleNames{{"cmbPage", "Page:"},
                                                    {"cmdGoto(0)", "Go!"},
                                                    {"cmdGoto(1)", "Cancel"}};
     QTest::newRow("note search") << "frmNoteSearch"
@@ -509,7 +517,7 @@ void TestKeyboard::controlsStayInsideTheirWindow()
         if (auto *button = qobject_cast<QAbstractButton *>(control))
             caption = captionWithoutMnemonic(button->text());
         else if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
-            caption = label->text();
+            caption = label->buddy() ? captionWithoutMnemonic(label->text()) : label->text();
         if (!caption.isEmpty() && !caption.contains(QLatin1Char('\n'))) {
             const int room =
                 qobject_cast<QCheckBox *>(control) ? control->width() - 20 : control->width();
@@ -517,6 +525,52 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                      qPrintable(name + QStringLiteral(": ") + caption));
         }
     }
+}
+
+void TestKeyboard::listsShowWholeLines_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("headers index") << "frmHeaders"
+                                   << "lstAll";
+    QTest::newRow("feast selection") << "frmFeastSelect"
+                                     << "lstFeast";
+}
+
+// A line of 97 characters (a section on a three-digit page with a full opening) shows whole on
+// the screen; where a list is narrower than its lines, Right and Left scroll it sideways and
+// leave the line chosen as it was.
+void TestKeyboard::listsShowWholeLines()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, list);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    auto *lines = window->findChild<QListWidget *>(list);
+    QVERIFY(lines);
+    QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    const int wholeLine = lines->fontMetrics().horizontalAdvance(QString(97, QLatin1Char('M')));
+    QVERIFY2(lines->viewport()->width() >= wholeLine,
+             qPrintable(QStringLiteral("%1 < %2").arg(lines->viewport()->width()).arg(wholeLine)));
+
+    lines->setFixedWidth(lines->width() / 4);
+    lines->setFocus();
+    lines->setCurrentRow(1);
+    QScrollBar *sideways = lines->horizontalScrollBar();
+    QTRY_VERIFY(sideways->maximum() > 0);
+    QCOMPARE(sideways->value(), 0);
+    QTest::keyClick(lines, Qt::Key_Right);
+    QVERIFY(sideways->value() > 0);
+    QTest::keyClick(lines, Qt::Key_Right);
+    const int further = sideways->value();
+    QTest::keyClick(lines, Qt::Key_Left);
+    QVERIFY(sideways->value() < further);
+    QTest::keyClick(lines, Qt::Key_Left);
+    QCOMPARE(sideways->value(), 0);
+    QCOMPARE(lines->currentRow(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)

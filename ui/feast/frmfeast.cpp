@@ -274,6 +274,8 @@ void frmFeast::showSelection()
     if (!select)
         return;
     delete select;
+    // Without a window manager the keys would stay with the closed dialog.
+    activateWindow();
     if (!chosen)
         return;
     FeastStep = 5;
