@@ -205,7 +205,7 @@ void tst_FeastWizard::opensAtStepOne()
     h.store.write("Settings", "CommunityName", "Assembly of Lyon");
     QVERIFY(h.startWizard());
     QCOMPARE(h.wizard->windowTitle(), QString("19-Day Feast Preparation Wizard"));
-    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2310)));
+    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2460)));
     QVERIFY(h.wizard->isVisible());
     QCOMPARE(h.in<QLabel>("lblStep")->text(), QString("Step"));
     QCOMPARE(h.stepNumber(), QString("1 of 5"));
@@ -231,19 +231,22 @@ void tst_FeastWizard::layout_data()
     const auto row = [](const char *control, const char *frame, QRect rect) {
         QTest::newRow(control) << QString(control) << QString(frame) << rect;
     };
+    // The instruction is four lines of 8 points: what stands below it is 150 twips lower.
     row("lblStep", "", {105, 210, 855, 435});
     row("lblStepNumber", "", {105, 630, 855, 435});
-    row("txtCommunityName", "famFeast(0)", {105, 945, 2955, 540});
-    row("cmdNext(0)", "famFeast(0)", {1995, 1575, 1065, 435});
-    row("cmbFeastname", "famFeast(1)", {630, 945, 2430, 0});
-    row("cmdPrevious(0)", "famFeast(1)", {840, 1575, 1065, 435});
-    row("cmbNumber", "famFeast(2)", {840, 945, 1380, 0});
-    row("txtConcept", "famFeast(3)", {210, 945, 2850, 330});
-    row("cmdNext(3)", "famFeast(3)", {1995, 1575, 1065, 435});
-    row("cmdOutput(0)", "famFeast(4)", {840, 1050, 1065, 435});
-    row("cmdOutput(1)", "famFeast(4)", {1995, 1050, 1065, 435});
-    row("cmdPrevious(3)", "famFeast(4)", {840, 1575, 1065, 435});
-    row("cmdcancel", "famFeast(4)", {1995, 1575, 1065, 435});
+    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 780});
+    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 780});
+    row("txtCommunityName", "famFeast(0)", {105, 1095, 2955, 540});
+    row("cmdNext(0)", "famFeast(0)", {1995, 1725, 1065, 435});
+    row("cmbFeastname", "famFeast(1)", {630, 1095, 2430, 0});
+    row("cmdPrevious(0)", "famFeast(1)", {840, 1725, 1065, 435});
+    row("cmbNumber", "famFeast(2)", {840, 1095, 1380, 0});
+    row("txtConcept", "famFeast(3)", {210, 1095, 2850, 330});
+    row("cmdNext(3)", "famFeast(3)", {1995, 1725, 1065, 435});
+    row("cmdOutput(0)", "famFeast(4)", {840, 1200, 1065, 435});
+    row("cmdOutput(1)", "famFeast(4)", {1995, 1200, 1065, 435});
+    row("cmdPrevious(3)", "famFeast(4)", {840, 1725, 1065, 435});
+    row("cmdcancel", "famFeast(4)", {1995, 1725, 1065, 435});
 }
 
 // Places within the window or within the frame named; a height of 0 is the control's own.
@@ -262,7 +265,7 @@ void tst_FeastWizard::layout()
     QCOMPARE(widget->geometry(), expected);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(h.in<QWidget>(QString("famFeast(%1)").arg(k))->size(),
-                 twips::toPixels(QSize(3270, 2115)));
+                 twips::toPixels(QSize(3270, 2265)));
 }
 
 void tst_FeastWizard::feastPreselectedByTheClock_data()

@@ -1,4 +1,5 @@
 #include "fixturebook.h"
+#include "app/fixedtables.h"
 #include "mainwindowharness.h"
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <memory>
@@ -472,10 +476,17 @@ void TestKeyboard::captionsLoseTheirMnemonic()
 void TestKeyboard::controlsStayInsideTheirWindow_data()
 {
     QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("feastStep");
+    QTest::addColumn<int>("feastItem"); // -1: as preselected
     for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
                              "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
                              "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
-        QTest::newRow(form) << form;
+        QTest::newRow(form) << form << 1 << -1;
+    for (int step = 2; step <= 5; ++step)
+        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1;
+    // Each Feast as the list shows it when chosen.
+    for (int item = 0; item < kFeastCount; ++item)
+        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item;
 }
 
 // Run at several scale factors: the window lies on the screen, every control shown inside its
@@ -484,11 +495,15 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
 void TestKeyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
+    QFETCH(int, feastStep);
+    QFETCH(int, feastItem);
     Forms forms;
     QVERIFY(forms.begin());
-    QWidget *window = forms.open(form, 1);
+    QWidget *window = forms.open(form, feastStep);
     QVERIFY(window);
     QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    if (feastItem >= 0)
+        window->findChild<QComboBox *>("cmbFeastname")->setCurrentIndex(feastItem);
 
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (control->window() != window || !control->isVisible())
@@ -512,6 +527,23 @@ void TestKeyboard::controlsStayInsideTheirWindow()
             if (sibling != control && sibling->isVisible() && solid(sibling) && solid(control))
                 QVERIFY2(!sibling->geometry().intersects(control->geometry()),
                          qPrintable(name + QStringLiteral(" overlaps ") + sibling->objectName()));
+        }
+        // Readable at scale 1: no text below 8 points.
+        QVERIFY2(control->font().pointSizeF() >= 8,
+                 qPrintable(name + QStringLiteral(" at %1 pt").arg(control->font().pointSizeF())));
+        if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(name + QStringLiteral(": %1 lines need %2 px, it has %3")
+                                           .arg(label->text())
+                                           .arg(label->heightForWidth(label->width()))
+                                           .arg(label->height())));
+        if (auto *box = qobject_cast<QComboBox *>(control); box && !box->isEditable()) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field = box->style()->subControlRect(
+                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
+                     qPrintable(name + QStringLiteral(": ") + box->currentText()));
         }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(control))
