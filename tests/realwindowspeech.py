@@ -52,7 +52,8 @@ def keys(title, *pressed):
                            check=True, capture_output=True, text=True, timeout=TIMEOUT)
     target = found.stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", target], check=True, timeout=TIMEOUT)
-    subprocess.run(["xdotool", "key", "--delay", "30", *pressed], check=True, timeout=TIMEOUT)
+    # Slow enough for a menu to open before its item is chosen.
+    subprocess.run(["xdotool", "key", "--delay", "100", *pressed], check=True, timeout=TIMEOUT)
 
 
 def gone(title):
@@ -95,8 +96,8 @@ def check(title, form):
             heard.insert(0, control.name)
         said.setdefault(control.name, heard)
         if not any(in_words(text) for text in heard):
-            faults.append(f"{form}: a {role} is spoken only as {heard or ['nothing']}"
-                          f" (its value: '{control.name}')")
+            faults.append(f"{form}: a {role} named '{control.name}' is spoken only as"
+                          f" {heard or ['nothing']}")
     print(f"{form}: {len(said)} controls spoken")
     return said, w
 
@@ -106,33 +107,50 @@ def expect(form, found, wanted):
         faults.append(f"{form}: {wanted}")
 
 
+def descendant(parent, name):
+    for child in parent:
+        if child is None:
+            continue
+        if child.name == name:
+            return child
+        found = descendant(child, name)
+        if found:
+            return found
+    return None
+
+
 main_title = "^Orsavine - "
 said, main = check(main_title, "main window")
-for arrow in ("First", "Previous", "Next", "Last"):
-    expect("main window", arrow in said, f"no button spoken as '{arrow}'")
+data_control = descendant(main, "Click here to move around")
+arrows = [child.name for child in data_control or [] if child is not None
+          and child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+expect("main window", arrows == ["First", "Previous", "Next", "Last"],
+       f"the data control's buttons are spoken as {arrows}")
 
 keys(main_title, "F5")
 goto, _ = check(r"^Go to page\.\.\.$", "go to page")
-expect("go to page", any("Page" in " ".join(heard) for heard in goto.values()),
-       "the page box is not labelled 'Page:'")
+# The box opens on page 3, the value it is named by; its label says what it is.
+expect("go to page", goto.get("3") == ["Page:"],
+       f"the page box is labelled {goto.get('3')}, not ['Page:']")
 keys(r"^Go to page\.\.\.$", "Escape")
 gone(r"^Go to page")
 
-# Forms that a key opens and Esc closes, by the title they open with.
+# Forms that a key opens and Esc closes, by the title they open with. Alt+H is the Headers
+# button's, so the Help menu is reached from the BookMark menu.
 for shortcut, title, form in (("ctrl+h", "^All headers", "headers index"),
                               ("ctrl+n", "^Temporary Window$", "text window"),
                               ("ctrl+o", "^Options$", "options"),
                               ("ctrl+y", "^Search Notes$", "note search"),
                               ("ctrl+a", "^Add BookMark", "add bookmark"),
                               ("alt+q", "^Query to view", "query"),
-                              ("alt+h a", r"^About\.\.\.$", "about")):
+                              ("alt+b Right Up Return", r"^About\.\.\.$", "about")):
     keys(main_title, *shortcut.split())
     check(title, form)
     keys(title, "Escape")
     gone(title)
 
 # No bookmark: a message box first, then the empty edit dialog.
-keys(main_title, "alt+b", "e")
+keys(main_title, "alt+b", "Down", "Return")
 check("^Vestorins$", "message box")
 keys("^Vestorins$", "Return")
 check("^Bookmarks$", "bookmarks")
@@ -140,7 +158,7 @@ keys("^Bookmarks$", "alt+c")
 gone("^Bookmarks$")
 
 wizard = "^19-Day Feast Preparation Wizard$"
-keys(main_title, "alt+t", "f")
+keys(main_title, "alt+t", "Up", "Return")
 for step in (1, 2, 3):
     check(wizard, f"Feast wizard step {step}")
     keys(wizard, "alt+n")

@@ -584,7 +584,8 @@ void TestKeyboard::listsShowWholeLines()
     auto *lines = window->findChild<QListWidget *>(list);
     QVERIFY(lines);
     QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
-    const int wholeLine = lines->fontMetrics().horizontalAdvance(QString(97, QLatin1Char('M')));
+    lines->addItem(QString(97, QLatin1Char('M')));
+    const int wholeLine = lines->sizeHintForColumn(0);
     QVERIFY2(lines->viewport()->width() >= wholeLine,
              qPrintable(QStringLiteral("%1 < %2").arg(lines->viewport()->width()).arg(wholeLine)));
 

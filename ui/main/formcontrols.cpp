@@ -1,7 +1,7 @@
 #include "ui/main/formcontrols.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <vector>
@@ -140,15 +141,19 @@ QFont fixedPitchFont()
     return font;
 }
 
-void widenForWholeLines(QAbstractScrollArea *list, const QString &line,
+void widenForWholeLines(QAbstractItemView *list, const QString &line,
                         std::initializer_list<QWidget *> alongside)
 {
-    const QStyle *style = list->style();
-    // The item's text margins on both sides, the list's frame and its vertical scroll bar.
-    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    const int needed = list->fontMetrics().horizontalAdvance(line) + 2 * textMargin
-                       + 2 * list->frameWidth()
-                       + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // The line as the list draws it, with its margins, then the frame and the scroll bar.
+    QStyleOptionViewItem item;
+    item.initFrom(list);
+    item.font = list->font();
+    item.text = line;
+    item.features = QStyleOptionViewItem::HasDisplay;
+    const int lineWidth =
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), list).width();
+    const int needed = lineWidth + 2 * list->frameWidth()
+                       + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     QWidget *window = list->window();
     const int room = window->screen()->availableGeometry().width()
                      - (window->frameGeometry().width() - window->width()) - window->width();

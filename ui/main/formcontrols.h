@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+class QAbstractItemView;
 class QAbstractScrollArea;
 
 // Places a control given in twips and names it, so forms can build themselves from tables
@@ -40,7 +41,7 @@ QFont fixedPitchFont();
 // Widens `list`, the frames it stands in and its window as far as a whole `line` needs and the
 // screen allows, and moves the controls `alongside` (those right of the list's left edge) over
 // by as much, so they keep their places at the right.
-void widenForWholeLines(QAbstractScrollArea *list, const QString &line,
+void widenForWholeLines(QAbstractItemView *list, const QString &line,
                         std::initializer_list<QWidget *> alongside);
 
 // Left and Right scroll `list` sideways, for lines wider than it.
