@@ -160,6 +160,8 @@ private slots:
     void controlsStayInsideTheirWindow();
     void listsShowWholeLines_data();
     void listsShowWholeLines();
+    void leftAndRightScrollSideways_data();
+    void leftAndRightScrollSideways();
 };
 
 void TestKeyboard::tabWalksInReadingOrder_data()
@@ -533,15 +535,16 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                  qPrintable(name + QStringLiteral(" at %1 pt").arg(control->font().pointSizeF())));
         if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap())
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-                     qPrintable(name + QStringLiteral(": %1 lines need %2 px, it has %3")
-                                           .arg(label->text())
-                                           .arg(label->heightForWidth(label->width()))
-                                           .arg(label->height())));
+                     qPrintable(name
+                                + QStringLiteral(": %1 lines need %2 px, it has %3")
+                                      .arg(label->text())
+                                      .arg(label->heightForWidth(label->width()))
+                                      .arg(label->height())));
         if (auto *box = qobject_cast<QComboBox *>(control); box && !box->isEditable()) {
             QStyleOptionComboBox option;
             option.initFrom(box);
-            const QRect field = box->style()->subControlRect(
-                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
             QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
                      qPrintable(name + QStringLiteral(": ") + box->currentText()));
         }
@@ -570,8 +573,7 @@ void TestKeyboard::listsShowWholeLines_data()
 }
 
 // A line of 97 characters (a section on a three-digit page with a full opening) shows whole on
-// the screen; where a list is narrower than its lines, Right and Left scroll it sideways and
-// leave the line chosen as it was.
+// the screen.
 void TestKeyboard::listsShowWholeLines()
 {
     QFETCH(QString, form);
@@ -588,7 +590,26 @@ void TestKeyboard::listsShowWholeLines()
     const int wholeLine = lines->sizeHintForColumn(0);
     QVERIFY2(lines->viewport()->width() >= wholeLine,
              qPrintable(QStringLiteral("%1 < %2").arg(lines->viewport()->width()).arg(wholeLine)));
+}
 
+void TestKeyboard::leftAndRightScrollSideways_data()
+{
+    listsShowWholeLines_data();
+}
+
+// Where a list is narrower than its lines (a small screen at a large scale), Right and Left
+// scroll it sideways and leave the line chosen as it was.
+void TestKeyboard::leftAndRightScrollSideways()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, list);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    auto *lines = window->findChild<QListWidget *>(list);
+    QVERIFY(lines);
     lines->setFixedWidth(lines->width() / 4);
     lines->setFocus();
     lines->setCurrentRow(1);

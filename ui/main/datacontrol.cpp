@@ -45,8 +45,8 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
 
-    auto *first = arrowButton(QStringLiteral("first"), QStringLiteral("|◀"),
-                              QStringLiteral("First"), this);
+    auto *first =
+        arrowButton(QStringLiteral("first"), QStringLiteral("|◀"), QStringLiteral("First"), this);
     auto *previous = arrowButton(QStringLiteral("previous"), QStringLiteral("◀"),
                                  QStringLiteral("Previous"), this);
     auto *next =
