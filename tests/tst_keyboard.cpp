@@ -102,6 +102,17 @@ struct Forms : MainWindowHarness
         }
         return opened;
     }
+
+    // The list `list` of the form, once the form is the active window; null when it is not.
+    QListWidget *activeList(const QString &form, const QString &list)
+    {
+        QWidget *window = open(form, 1);
+        if (!window || !QTest::qWaitFor([window] {
+                return QApplication::activeWindow() == window;
+            }))
+            return nullptr;
+        return window->findChild<QListWidget *>(list);
+    }
 };
 
 // The control that has the keys, by its own name: an editable combo box's line edit answers
@@ -580,12 +591,9 @@ void TestKeyboard::listsShowWholeLines()
     QFETCH(QString, list);
     Forms forms;
     QVERIFY(forms.begin());
-    QWidget *window = forms.open(form, 1);
-    QVERIFY(window);
-    QTRY_COMPARE(QApplication::activeWindow(), window);
-    auto *lines = window->findChild<QListWidget *>(list);
+    QListWidget *lines = forms.activeList(form, list);
     QVERIFY(lines);
-    QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    QVERIFY(lines->window()->screen()->geometry().contains(lines->window()->frameGeometry()));
     lines->addItem(QString(97, QLatin1Char('M')));
     const int wholeLine = lines->sizeHintForColumn(0);
     QVERIFY2(lines->viewport()->width() >= wholeLine,
@@ -605,10 +613,7 @@ void TestKeyboard::leftAndRightScrollSideways()
     QFETCH(QString, list);
     Forms forms;
     QVERIFY(forms.begin());
-    QWidget *window = forms.open(form, 1);
-    QVERIFY(window);
-    QTRY_COMPARE(QApplication::activeWindow(), window);
-    auto *lines = window->findChild<QListWidget *>(list);
+    QListWidget *lines = forms.activeList(form, list);
     QVERIFY(lines);
     lines->setFixedWidth(lines->width() / 4);
     lines->setFocus();
