@@ -1,8 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads every form of the running program over AT-SPI, as a screen reader reads it, opening
 each with the reader's keys: every control the keys reach (and every button) must be spoken
 in words, by its own name or by the control that labels it. A combo box is named by its value
 over AT-SPI, so it needs a label.
+Run by Debian's own Python, which holds the AT-SPI binding.
 Usage: realwindowspeech.py PID   (exit status 0 when every control is spoken)"""
 
 import re
