@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -31,18 +32,53 @@ QMessageBox::Icon toBoxIcon(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The normal pointer over a box shown during a busy stretch; the busy one comes back after.
+class NormalPointer
+{
+public:
+    NormalPointer()
+        : m_overridden(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_overridden)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointer()
+    {
+        if (m_overridden)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer &) = delete;
+    NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+    bool m_overridden;
+};
+
+int answer(QMessageBox::Icon icon, const QString &text, const QString &title,
+           QMessageBox::StandardButtons buttons)
+{
+    QPointer<QWidget> before = QApplication::activeWindow();
+    int result = 0;
+    {
+        QMessageBox box(icon, titleOrDefault(title), displayed(text), buttons, before);
+        const NormalPointer normal;
+        result = box.exec();
+    }
+    // Without a window manager nothing gives the keys back to the window the box came from.
+    if (before && before->isVisible() && QApplication::activeWindow() != before)
+        before->activateWindow();
+    return result;
+}
+
 } // namespace
 
 void QtPrompter::message(Icon icon, const QString &text, const QString &title)
 {
-    QMessageBox box(toBoxIcon(icon), titleOrDefault(title), displayed(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    answer(toBoxIcon(icon), text, title, QMessageBox::Ok);
 }
 
 bool QtPrompter::askYesNo(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, titleOrDefault(title), displayed(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    return box.exec() == QMessageBox::Yes;
+    return answer(QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
 }

@@ -5,10 +5,11 @@ cd "$(dirname "$0")/.."
 
 # desktop-file-utils and appstream check the menu entry and the software-centre data in the
 # tests; build-essential brings dpkg-shlibdeps for the package; poppler-utils reads the
-# printed PDF back in the tests; xvfb, xauth and xdotool run the real-window test.
+# printed PDF back in the tests; xvfb, xauth and xdotool run the real-window test, and
+# at-spi2-core, python3-pyatspi and dbus-x11 let it read the forms as a screen reader does.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream clang libx11-dev xvfb xauth xdotool)
+          appstream clang libx11-dev xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11)
 # A local CUPS queue writing PDF files lets the printer test measure a real printable area.
 packages+=(cups printer-driver-cups-pdf)
 missing=()

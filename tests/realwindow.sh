@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One reader's session on a real X server, through real key events: the installed program is
 # started from a folder holding a book with an empty home folder, finds a word with Enter, opens
-# and closes the headers index, types a note, moves on and ends with Ctrl+X; then the note is
-# read back from the file and the settings file is looked at.
+# and closes the headers index, types a note, moves on, has every form read over AT-SPI as a
+# screen reader reads it (realwindowspeech.py), and ends with Ctrl+X; then the note is read
+# back from the file and the settings file is looked at.
 # Usage: realwindow.sh BUILD_DIR WORK_DIR CHECKER   (exit status 77: skipped)
 set -euo pipefail
 
@@ -22,11 +23,25 @@ if [ "${1:-}" != --inside ]; then
     chmod 700 "$work/runtime"
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
     "$work/prefix/bin/orsavine-book" sample "$work/book/Vestorin.mdb" >/dev/null
+    # The screen reader's view needs a D-Bus session with the accessibility bus, and Debian's
+    # own Python with its AT-SPI binding.
+    session=() speech=no
+    if ! command -v dbus-run-session >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
+        || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        echo "SKIPPED the screen reader's check: it needs the Debian packages dbus-x11," \
+            "at-spi2-core and python3-pyatspi"
+    else
+        session=(dbus-run-session --) speech=yes
+    fi
     # -a: a free display number, so that tests running side by side do not meet.
-    exec timeout 100 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$work" "$checker"
+    exec timeout 100 xvfb-run -a -s "-screen 0 1280x800x24" "${session[@]}" \
+        "$0" --inside "$work" "$checker" "$speech"
 fi
 
-work=$2 checker=$3
+work=$2 checker=$3 speech=$4
+if [ "$speech" = yes ]; then
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+fi
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 # For the sanitizer build: the X keyboard library copies strings with strndup beyond their end
 # (its length given, no terminator), and D-Bus keeps allocations to the end. Such reports from
@@ -98,6 +113,11 @@ type_text "$main" "$note"
 keys "$main" Tab Tab Tab Tab Tab Tab Right
 until_true title_is_not "$found_title" || fail "Right on the data control did not move on"
 echo "moved on: $(xdotool getwindowname "$main")"
+
+if [ "$speech" = yes ]; then
+    /usr/bin/python3 "$(dirname "$(realpath "$0")")/realwindowspeech.py" "$program" \
+        || fail "a screen reader does not hear every control"
+fi
 
 keys "$main" ctrl+x
 until_true program_ended || fail "Ctrl+X did not end the program"

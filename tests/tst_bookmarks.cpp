@@ -107,6 +107,8 @@ private slots:
     void clearThenCancelChangesNothing();
     void editedDescriptionIsStoredUntrimmed();
     void editIgnoresEscape();
+    void editKeepsABookmarkAddedMeanwhile_data();
+    void editKeepsABookmarkAddedMeanwhile();
     void editLayout_data();
     void editLayout();
 };
@@ -428,6 +430,46 @@ void tst_Bookmarks::editIgnoresEscape()
     QTRY_COMPARE(QApplication::activeWindow(), edit);
     QTest::keyClick(in<QLineEdit>(edit, "txtBookmark(0)"), Qt::Key_Escape);
     QVERIFY(edit->isVisible());
+}
+
+void tst_Bookmarks::editKeepsABookmarkAddedMeanwhile_data()
+{
+    QTest::addColumn<bool>("clearFirst");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("first renamed")
+        << false << QStringList{"II Renamed", "III Mark 1", "V Added meanwhile"};
+    QTest::newRow("first cleared") << true << QStringList{"III Mark 1", "V Added meanwhile"};
+}
+
+// Ctrl+A in the main window while the edit dialog is open: OK applies the reader's edits and
+// keeps the new bookmark.
+void tst_Bookmarks::editKeepsABookmarkAddedMeanwhile()
+{
+    QFETCH(bool, clearFirst);
+    QFETCH(QStringList, menu);
+    BookmarkHarness h;
+    QVERIFY(h.startWith(2));
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    auto *edit = h.open<frmBookMark>("mnuBookMark(1)");
+    if (clearFirst)
+        click(edit, "cmdClear(0)");
+    else
+        in<QLineEdit>(edit, "txtBookmark(0)")->setText("Renamed");
+
+    for (int i = 0; i < 4; ++i)
+        h.clickArrow("next");
+    h.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
+    QTest::keyClick(h.control<QWidget>("txtMain"), Qt::Key_A, Qt::ControlModifier);
+    auto *add = h.window->findChild<frmAddBookMark *>();
+    QVERIFY(add);
+    QTRY_COMPARE(QApplication::activeWindow(), add);
+    QTest::keyClicks(in<QLineEdit>(add, "txtAddBookMark"), "Added meanwhile");
+    QTest::keyClick(in<QLineEdit>(add, "txtAddBookMark"), Qt::Key_Return);
+    QCOMPARE(h.state.bookmarkTable[2], mark("Added meanwhile", "V", "20", "5"));
+
+    click(edit, "cmdBookmark(1)");
+    QCOMPARE(h.menuCaptions(), menu);
 }
 
 void tst_Bookmarks::editLayout_data()

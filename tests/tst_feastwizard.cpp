@@ -190,11 +190,13 @@ private slots:
     void savedDocumentByteForByte();
     void saveOverExistingFile_data();
     void saveOverExistingFile();
-    void cancelledSaveClosesQuietly();
+    void cancelledSaveKeepsTheWizard();
     void failingSaveKeepsTheWizard_data();
     void failingSaveKeepsTheWizard();
     void menuBringsTheOpenWizardForward();
     void bookThatCannotBeOpened();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void tst_FeastWizard::opensAtStepOne()
@@ -203,7 +205,7 @@ void tst_FeastWizard::opensAtStepOne()
     h.store.write("Settings", "CommunityName", "Assembly of Lyon");
     QVERIFY(h.startWizard());
     QCOMPARE(h.wizard->windowTitle(), QString("19-Day Feast Preparation Wizard"));
-    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2310)));
+    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2460)));
     QVERIFY(h.wizard->isVisible());
     QCOMPARE(h.in<QLabel>("lblStep")->text(), QString("Step"));
     QCOMPARE(h.stepNumber(), QString("1 of 5"));
@@ -229,19 +231,22 @@ void tst_FeastWizard::layout_data()
     const auto row = [](const char *control, const char *frame, QRect rect) {
         QTest::newRow(control) << QString(control) << QString(frame) << rect;
     };
+    // The instruction is four lines of 8 points: what stands below it is 150 twips lower.
     row("lblStep", "", {105, 210, 855, 435});
     row("lblStepNumber", "", {105, 630, 855, 435});
-    row("txtCommunityName", "famFeast(0)", {105, 945, 2955, 540});
-    row("cmdNext(0)", "famFeast(0)", {1995, 1575, 1065, 435});
-    row("cmbFeastname", "famFeast(1)", {630, 945, 2430, 0});
-    row("cmdPrevious(0)", "famFeast(1)", {840, 1575, 1065, 435});
-    row("cmbNumber", "famFeast(2)", {840, 945, 1380, 0});
-    row("txtConcept", "famFeast(3)", {210, 945, 2850, 330});
-    row("cmdNext(3)", "famFeast(3)", {1995, 1575, 1065, 435});
-    row("cmdOutput(0)", "famFeast(4)", {840, 1050, 1065, 435});
-    row("cmdOutput(1)", "famFeast(4)", {1995, 1050, 1065, 435});
-    row("cmdPrevious(3)", "famFeast(4)", {840, 1575, 1065, 435});
-    row("cmdcancel", "famFeast(4)", {1995, 1575, 1065, 435});
+    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 780});
+    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 780});
+    row("txtCommunityName", "famFeast(0)", {105, 1095, 2955, 540});
+    row("cmdNext(0)", "famFeast(0)", {1995, 1725, 1065, 435});
+    row("cmbFeastname", "famFeast(1)", {630, 1095, 2430, 0});
+    row("cmdPrevious(0)", "famFeast(1)", {840, 1725, 1065, 435});
+    row("cmbNumber", "famFeast(2)", {840, 1095, 1380, 0});
+    row("txtConcept", "famFeast(3)", {210, 1095, 2850, 330});
+    row("cmdNext(3)", "famFeast(3)", {1995, 1725, 1065, 435});
+    row("cmdOutput(0)", "famFeast(4)", {840, 1200, 1065, 435});
+    row("cmdOutput(1)", "famFeast(4)", {1995, 1200, 1065, 435});
+    row("cmdPrevious(3)", "famFeast(4)", {840, 1725, 1065, 435});
+    row("cmdcancel", "famFeast(4)", {1995, 1725, 1065, 435});
 }
 
 // Places within the window or within the frame named; a height of 0 is the control's own.
@@ -260,7 +265,7 @@ void tst_FeastWizard::layout()
     QCOMPARE(widget->geometry(), expected);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(h.in<QWidget>(QString("famFeast(%1)").arg(k))->size(),
-                 twips::toPixels(QSize(3270, 2115)));
+                 twips::toPixels(QSize(3270, 2265)));
 }
 
 void tst_FeastWizard::feastPreselectedByTheClock_data()
@@ -471,11 +476,16 @@ void tst_FeastWizard::selectionListsTheFoundSections()
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         selected = static_cast<int>(list->selectedItems().size());
-        QCOMPARE(list->geometry(), twips::toPixels(QRect(120, 240, 7560, 3960)));
+        // Wider by as much as a whole line needs; the buttons keep to the right.
+        const int wider = list->width() - twips::toPixels(7560);
+        QVERIFY(wider >= 0);
+        QCOMPARE(list->geometry(),
+                 twips::toPixels(QRect(120, 240, 7560, 3960)).adjusted(0, 0, wider, 0));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(1)")->geometry(),
-                 twips::toPixels(QRect(5250, 4515, 1170, 435)));
+                 twips::toPixels(QRect(5250, 4515, 1170, 435)).translated(wider, 0));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(0)")->geometry(),
-                 twips::toPixels(QRect(6510, 4515, 1170, 435)));
+                 twips::toPixels(QRect(6510, 4515, 1170, 435)).translated(wider, 0));
+        QCOMPARE(dialog.width(), twips::toPixels(7800) + wider);
         QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     });
     h.click("cmdNext(3)");
@@ -673,17 +683,33 @@ void tst_FeastWizard::saveOverExistingFile()
         QVERIFY(fileBytes(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
     QCOMPARE(h.prompter.messages.size(), overwrite ? 1 : 0);
     settleDeletes();
-    QVERIFY(!h.wizard);
+    // A No keeps the picks for another name.
+    QCOMPARE(!h.wizard, overwrite);
+    if (!overwrite)
+        QCOMPARE(h.stepNumber(), QString("5 of 5"));
 }
 
-void tst_FeastWizard::cancelledSaveClosesQuietly()
+// A cancelled save dialog throws nothing away: the wizard stays on step 5 with the picks, and
+// the next Save to Disk writes them.
+void tst_FeastWizard::cancelledSaveKeepsTheWizard()
 {
     FeastHarness h;
     QVERIFY(h.startWizard());
     h.choose("servant", {0});
+    const QStringList chosen = h.state.ChosenWritings;
     h.click("cmdOutput(1)");
     QCOMPARE(h.dialogs.saveTitles.size(), 1);
     QVERIFY(h.prompter.messages.isEmpty());
+    settleDeletes();
+    QVERIFY(h.wizard);
+    QVERIFY(h.wizard->isVisible());
+    QCOMPARE(h.stepNumber(), QString("5 of 5"));
+    QCOMPARE(h.state.ChosenWritings, chosen);
+
+    const QString path = h.dir.filePath("feast.txt");
+    h.dialogs.savePaths = {path};
+    h.click("cmdOutput(1)");
+    QVERIFY(fileBytes(path).startsWith(chosen[0].toUtf8()));
     settleDeletes();
     QVERIFY(!h.wizard);
 }
@@ -780,6 +806,56 @@ void tst_FeastWizard::bookThatCannotBeOpened()
     QCOMPARE(seams.prompter.messages.size(), 2);
     QCOMPARE(seams.prompter.messages[1].icon, Prompter::Icon::Critical);
     QCOMPARE(wizard.findChild<QLabel *>("lblStepNumber")->text(), QString("4 of 5"));
+}
+
+void tst_FeastWizard::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("stepAfter"); // 0: the wizard has closed
+    QTest::addColumn<int>("printDialogs");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("next") << 1 << "cmdNext(0)" << int(Qt::Key_Return) << 2 << 0 << 0;
+    QTest::newRow("next, keypad") << 3 << "cmdNext(2)" << int(Qt::Key_Enter) << 4 << 0 << 0;
+    QTest::newRow("previous") << 2 << "cmdPrevious(0)" << int(Qt::Key_Return) << 1 << 0 << 0;
+    QTest::newRow("print") << 5 << "cmdOutput(0)" << int(Qt::Key_Return) << 5 << 1 << 0;
+    QTest::newRow("save to disk") << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 5 << 0 << 1;
+    QTest::newRow("cancel") << 5 << "cmdcancel" << int(Qt::Key_Return) << 0 << 0 << 0;
+}
+
+void tst_FeastWizard::enterPressesTheFocusedButton()
+{
+    QFETCH(int, step);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, stepAfter);
+    QFETCH(int, printDialogs);
+    QFETCH(int, saveDialogs);
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    if (step == 5) {
+        h.choose("servant", {0});
+    } else {
+        h.wizard->FeastStep = step;
+        h.wizard->ShowFeastStep();
+    }
+    QCOMPARE(h.stepNumber(), QString("%1 of 5").arg(step));
+    // Also once the selection dialog has closed: the keys are back in the wizard.
+    QTRY_COMPARE(QApplication::activeWindow(), h.wizard.data());
+    auto *target = h.in<QPushButton>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(h.dialogs.printDialogs, printDialogs);
+    QCOMPARE(h.dialogs.saveTitles.size(), saveDialogs);
+    settleDeletes();
+    if (stepAfter == 0) {
+        QVERIFY(!h.wizard);
+        return;
+    }
+    QVERIFY(h.wizard);
+    QCOMPARE(h.stepNumber(), QString("%1 of 5").arg(stepAfter));
 }
 
 QTEST_MAIN(tst_FeastWizard)

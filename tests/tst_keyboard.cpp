@@ -1,4 +1,5 @@
 #include "fixturebook.h"
+#include "app/fixedtables.h"
 #include "mainwindowharness.h"
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
@@ -10,12 +11,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <memory>
@@ -96,6 +102,17 @@ struct Forms : MainWindowHarness
         }
         return opened;
     }
+
+    // The list `list` of the form, once the form is the active window; null when it is not.
+    QListWidget *activeList(const QString &form, const QString &list)
+    {
+        QWidget *window = open(form, 1);
+        if (!window || !QTest::qWaitFor([window] {
+                return QApplication::activeWindow() == window;
+            }))
+            return nullptr;
+        return window->findChild<QListWidget *>(list);
+    }
 };
 
 // The control that has the keys, by its own name: an editable combo box's line edit answers
@@ -152,6 +169,10 @@ private slots:
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
     void controlsStayInsideTheirWindow();
+    void listsShowWholeLines_data();
+    void listsShowWholeLines();
+    void leftAndRightScrollSideways_data();
+    void leftAndRightScrollSideways();
 };
 
 void TestKeyboard::tabWalksInReadingOrder_data()
@@ -244,6 +265,10 @@ void TestKeyboard::controlsAreNamed_data()
                                                     {"cmdFind(3)", "Last"},
                                                     {"famMove", "Moving between pages"},
                                                     {"datMain", "Click here to move around"},
+                                                    {"first", "First"},
+                                                    {"previous", "Previous"},
+                                                    {"next", "Next"},
+                                                    {"last", "Last"},
                                                     {"hsbMain", "Moving between pages"},
                                                     {"famQuery", "Query"},
                                                     {"cmdQuery(0)", "Query"},
@@ -272,7 +297,7 @@ void TestKeyboard::controlsAreNamed_data()
                                   {"cmdQuery(1)", "Clear Form"},
                                   {"cmdQuery(2)", "Cancel"}};
     QTest::newRow("go to page") << "frmGoto"
-                                << AccessibleNames{{"cmbPage", "Go to page..."},
+                                << AccessibleNames{{"cmbPage", "Page:"},
                                                    {"cmdGoto(0)", "Go!"},
                                                    {"cmdGoto(1)", "Cancel"}};
     QTest::newRow("note search") << "frmNoteSearch"
@@ -464,10 +489,17 @@ void TestKeyboard::captionsLoseTheirMnemonic()
 void TestKeyboard::controlsStayInsideTheirWindow_data()
 {
     QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("feastStep");
+    QTest::addColumn<int>("feastItem"); // -1: as preselected
     for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
                              "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
                              "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
-        QTest::newRow(form) << form;
+        QTest::newRow(form) << form << 1 << -1;
+    for (int step = 2; step <= 5; ++step)
+        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1;
+    // Each Feast as the list shows it when chosen.
+    for (int item = 0; item < kFeastCount; ++item)
+        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item;
 }
 
 // Run at several scale factors: the window lies on the screen, every control shown inside its
@@ -476,11 +508,15 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
 void TestKeyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
+    QFETCH(int, feastStep);
+    QFETCH(int, feastItem);
     Forms forms;
     QVERIFY(forms.begin());
-    QWidget *window = forms.open(form, 1);
+    QWidget *window = forms.open(form, feastStep);
     QVERIFY(window);
     QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    if (feastItem >= 0)
+        window->findChild<QComboBox *>("cmbFeastname")->setCurrentIndex(feastItem);
 
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (control->window() != window || !control->isVisible())
@@ -505,11 +541,29 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                 QVERIFY2(!sibling->geometry().intersects(control->geometry()),
                          qPrintable(name + QStringLiteral(" overlaps ") + sibling->objectName()));
         }
+        // Readable at scale 1: no text below 8 points.
+        QVERIFY2(control->font().pointSizeF() >= 8,
+                 qPrintable(name + QStringLiteral(" at %1 pt").arg(control->font().pointSizeF())));
+        if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(name
+                                + QStringLiteral(": %1 lines need %2 px, it has %3")
+                                      .arg(label->text())
+                                      .arg(label->heightForWidth(label->width()))
+                                      .arg(label->height())));
+        if (auto *box = qobject_cast<QComboBox *>(control); box && !box->isEditable()) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
+                     qPrintable(name + QStringLiteral(": ") + box->currentText()));
+        }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(control))
             caption = captionWithoutMnemonic(button->text());
         else if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
-            caption = label->text();
+            caption = label->buddy() ? captionWithoutMnemonic(label->text()) : label->text();
         if (!caption.isEmpty() && !caption.contains(QLatin1Char('\n'))) {
             const int room =
                 qobject_cast<QCheckBox *>(control) ? control->width() - 20 : control->width();
@@ -517,6 +571,65 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                      qPrintable(name + QStringLiteral(": ") + caption));
         }
     }
+}
+
+void TestKeyboard::listsShowWholeLines_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("headers index") << "frmHeaders"
+                                   << "lstAll";
+    QTest::newRow("feast selection") << "frmFeastSelect"
+                                     << "lstFeast";
+}
+
+// A line of 97 characters (a section on a three-digit page with a full opening) shows whole on
+// the screen.
+void TestKeyboard::listsShowWholeLines()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, list);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QListWidget *lines = forms.activeList(form, list);
+    QVERIFY(lines);
+    QVERIFY(lines->window()->screen()->geometry().contains(lines->window()->frameGeometry()));
+    lines->addItem(QString(97, QLatin1Char('M')));
+    const int wholeLine = lines->sizeHintForColumn(0);
+    QVERIFY2(lines->viewport()->width() >= wholeLine,
+             qPrintable(QStringLiteral("%1 < %2").arg(lines->viewport()->width()).arg(wholeLine)));
+}
+
+void TestKeyboard::leftAndRightScrollSideways_data()
+{
+    listsShowWholeLines_data();
+}
+
+// Where a list is narrower than its lines (a small screen at a large scale), Right and Left
+// scroll it sideways and leave the line chosen as it was.
+void TestKeyboard::leftAndRightScrollSideways()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, list);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QListWidget *lines = forms.activeList(form, list);
+    QVERIFY(lines);
+    lines->setFixedWidth(lines->width() / 4);
+    lines->setFocus();
+    lines->setCurrentRow(1);
+    QScrollBar *sideways = lines->horizontalScrollBar();
+    QTRY_VERIFY(sideways->maximum() > 0);
+    QCOMPARE(sideways->value(), 0);
+    QTest::keyClick(lines, Qt::Key_Right);
+    QVERIFY(sideways->value() > 0);
+    QTest::keyClick(lines, Qt::Key_Right);
+    const int further = sideways->value();
+    QTest::keyClick(lines, Qt::Key_Left);
+    QVERIFY(sideways->value() < further);
+    QTest::keyClick(lines, Qt::Key_Left);
+    QCOMPARE(sideways->value(), 0);
+    QCOMPARE(lines->currentRow(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)

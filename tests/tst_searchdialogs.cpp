@@ -125,6 +125,7 @@ private slots:
     void gotoReadsThePage_data();
     void gotoReadsThePage();
     void gotoCancelClearsThePageWording();
+    void gotoRangeMessageSelectsTheEntry();
     void gotoComesBackToTheFront();
 
     void noteSearchSteps();
@@ -616,6 +617,23 @@ void tst_SearchDialogs::gotoCancelClearsThePageWording()
     h.set().findFirst(BodyContains{"no such text"});
     QCOMPARE(h.prompter.texts(),
              QStringList({kRangeMessage, "No more text found with your attributes."}));
+}
+
+// After the range message the refused entry is selected: "0", then "9", reads 9.
+void tst_SearchDialogs::gotoRangeMessageSelectsTheEntry()
+{
+    Harness h;
+    QVERIFY(h.startWith(plainSections(10)));
+    h.item("mnuTools(4)")->trigger();
+    auto *dialog = h.shown<frmGoto>();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    auto *pages = h.in<QComboBox>(dialog, "cmbPage");
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(h.prompter.texts(), QStringList(kRangeMessage));
+    QVERIFY(pages->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    QCOMPARE(pages->currentText(), QString("9"));
 }
 
 void tst_SearchDialogs::gotoComesBackToTheFront()

@@ -1,15 +1,21 @@
+#include "platform/busycursor.h"
+#include "platform/qtprompter.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/frmsplash.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +42,28 @@ std::unique_ptr<QWidget> makeWindow(const QString &which, QWidget *parent = null
     return std::make_unique<frmAbout>(parent);
 }
 
+// Runs `act` on the first message box that opens while this object lives; the box is modal,
+// so this is the only way in while the prompter waits for it.
+class WhenBoxOpens : public QObject
+{
+public:
+    explicit WhenBoxOpens(std::function<void(QMessageBox &)> act)
+        : m_act(std::move(act))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_poll.stop();
+                m_act(*box);
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    std::function<void(QMessageBox &)> m_act;
+    QTimer m_poll;
+};
+
 } // namespace
 
 class TestSmallWindows : public QObject
@@ -53,6 +81,10 @@ private slots:
     void aboutLooks();
     void aboutCloses_data();
     void aboutCloses();
+    void boxShowsTheNormalPointer_data();
+    void boxShowsTheNormalPointer();
+    void keysGoBackAfterABox_data();
+    void keysGoBackAfterABox();
 };
 
 void TestSmallWindows::controlGeometry_data()
@@ -210,6 +242,76 @@ void TestSmallWindows::aboutCloses()
 
     QTRY_VERIFY(about.isNull());
     QVERIFY(main.isVisible());
+}
+
+void TestSmallWindows::boxShowsTheNormalPointer_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("during a busy stretch") << true;
+    QTest::newRow("at rest") << false;
+}
+
+// The hourglass makes way for the normal pointer over a message box and comes back after it.
+void TestSmallWindows::boxShowsTheNormalPointer()
+{
+    QFETCH(bool, busy);
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    std::optional<BusyCursor> hourglass;
+    if (busy)
+        hourglass.emplace();
+    std::optional<Qt::CursorShape> overBox;
+    WhenBoxOpens closer([&overBox](QMessageBox &box) {
+        const QCursor *cursor = QApplication::overrideCursor();
+        overBox = cursor ? cursor->shape() : Qt::ArrowCursor;
+        box.button(QMessageBox::Ok)->click();
+    });
+    QtPrompter prompter;
+    prompter.information(QStringLiteral("A notice"));
+    QCOMPARE(overBox, std::optional(Qt::ArrowCursor));
+    const QCursor *after = QApplication::overrideCursor();
+    if (busy) {
+        QVERIFY(after);
+        QCOMPARE(after->shape(), Qt::WaitCursor);
+    } else {
+        QVERIFY(!after);
+    }
+}
+
+void TestSmallWindows::keysGoBackAfterABox_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("notice") << false;
+    QTest::newRow("question") << true;
+}
+
+// A dialog over the main window shows a box: when the box closes, the dialog has the keys again.
+void TestSmallWindows::keysGoBackAfterABox()
+{
+    QFETCH(bool, question);
+    QWidget main;
+    main.resize(600, 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QWidget dialog(&main, Qt::Dialog);
+    dialog.resize(200, 100);
+    dialog.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+
+    bool boxShown = false;
+    WhenBoxOpens closer([&boxShown](QMessageBox &box) {
+        boxShown = QApplication::activeWindow() == &box;
+        QAbstractButton *no = box.button(QMessageBox::No);
+        (no ? no : box.button(QMessageBox::Ok))->click();
+    });
+    QtPrompter prompter;
+    if (question)
+        QVERIFY(!prompter.askYesNo(QStringLiteral("A question?")));
+    else
+        prompter.information(QStringLiteral("A notice"));
+    QVERIFY(boxShown);
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
 }
 
 QTEST_MAIN(TestSmallWindows)

@@ -46,3 +46,13 @@ void compactBookmarks(BookmarkTable &table, const BookmarkRows &rows)
                          id ? QString::number(*id, 'g', 15) : QStringLiteral("0")};
     }
 }
+
+BookmarkRows rowsOverChanges(const BookmarkTable &table, const BookmarkTable &loaded,
+                             const BookmarkRows &rows)
+{
+    BookmarkRows result = rows;
+    for (int r = 0; r < kBookmarkSlots; ++r)
+        if (table[r] != loaded[r])
+            result[r] = table[r];
+    return result;
+}

@@ -23,3 +23,9 @@ using BookmarkRows = std::array<Bookmark, kBookmarkSlots>;
 // The rows that still hold a description go back from slot 0 on, in row order and untrimmed;
 // every other slot of 0 to 8 is emptied with ID -1. Entry 9 is left as it is.
 void compactBookmarks(BookmarkTable &table, const BookmarkRows &rows);
+
+// The rows to compact at OK: the dialog's row where its slot is still as the dialog loaded it
+// (`loaded`), the slot's present entry where it changed meanwhile, such as a bookmark added
+// while the dialog was open.
+BookmarkRows rowsOverChanges(const BookmarkTable &table, const BookmarkTable &loaded,
+                             const BookmarkRows &rows);

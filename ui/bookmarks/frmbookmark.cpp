@@ -103,6 +103,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
 
 void frmBookMark::FillBookmarkRows()
 {
+    m_loaded = m_state.bookmarkTable;
     bool filled = false;
     for (int r = 0; r < kRows; ++r) {
         setRowVisible(r, true);
@@ -147,7 +148,8 @@ void frmBookMark::cmdBookmarkClick(int index)
         for (int r = 0; r < kRows; ++r)
             rows[r] = {txtBookmark[r]->text(), lblSection[r]->text(), Label1[r]->text(),
                        txtID[r]->text()};
-        compactBookmarks(m_state.bookmarkTable, rows);
+        compactBookmarks(m_state.bookmarkTable,
+                         rowsOverChanges(m_state.bookmarkTable, m_loaded, rows));
         emit bookmarksChanged();
     }
     close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/bookmarktable.h"
+
 #include <QDialog>
 
 #include <array>
@@ -37,6 +39,8 @@ private:
 
     AppState &m_state;
     Prompter &m_prompter;
+    // The table as the rows were filled from it.
+    BookmarkTable m_loaded{};
 
     QGroupBox *famBookMark = nullptr;
     std::array<QLabel *, 3> lblTitleSection{};

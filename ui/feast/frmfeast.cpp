@@ -33,34 +33,34 @@ struct StepFrame
 {
     const char *caption;
     const char *instruction;
-    int instructionHeight;
 };
 
 const std::array<StepFrame, 5> kFrames = {{
     {"Community Name",
      "Please enter the name of the Assembly administering this Feast. eg 'Local Spiritual "
-     "Assembly of the Bahá'ís of London'",
-     630},
-    {"Feast Name", "Please choose the name of the Feast.", 630},
+     "Assembly of the Bahá'ís of London'"},
+    {"Feast Name", "Please choose the name of the Feast."},
     {"How Many Writings to Use",
      "How many Writings would you like to use? You will be able to change this later if you "
-     "wish.",
-     630},
+     "wish."},
     {"Topic for this Feast",
-     "Enter ONE word describing a theme for the Writings to be selected. eg 'unity'", 630},
-    {"Output",
-     "How would you like to output the Writings you chose? SAVE TO DISK is strongly "
-     "recommended as it gives you more control.",
-     735},
+     "Enter ONE word describing a theme for the Writings to be selected. eg 'unity'"},
+    {"Output", "How would you like to output the Writings you chose? SAVE TO DISK is strongly "
+               "recommended as it gives you more control."},
 }};
 
-const QSize kFrameSize(3270, 2115);
+// Four lines of instruction at 8 points need 780 twips: the instruction is that much taller
+// than the form's 630, and what stands below it, the frames and the window move down or grow
+// by the difference.
+constexpr int kLower = 150;
+constexpr int kInstructionHeight = 630 + kLower;
+const QSize kFrameSize(3270, 2115 + kLower);
 constexpr int kFrameTop = 105;
 constexpr int kFrameInView = 1000;
 constexpr int kFrameOutOfView = -20000;
 const QSize kButton(1065, 435);
-const QPoint kPreviousAt(840, 1575);
-const QPoint kNextAt(1995, 1575);
+const QPoint kPreviousAt(840, 1575 + kLower);
+const QPoint kNextAt(1995, 1575 + kLower);
 constexpr int kWritingsChoices = 19;
 constexpr int kDefaultWritings = 4; // the item "5"
 
@@ -90,6 +90,8 @@ QPushButton *button(const QString &name, const QString &caption, QPoint twipsAt,
 {
     auto *result = new QPushButton(caption, parent);
     placeControl(result, name, QRect(twipsAt, kButton));
+    // Enter presses the button that has the keys, as in the dialogs; none is the default.
+    result->setAutoDefault(true);
     return result;
 }
 
@@ -107,11 +109,13 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     setAttribute(Qt::WA_DeleteOnClose);
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
-    setFixedSize(twips::toPixels(QSize(4365, 2310)));
-    // The window is small: its texts fit only in the small dialog font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFixedSize(twips::toPixels(QSize(4365, 2310 + kLower)));
+    // The window is small: at a readable 8 points its texts fit in Arial, narrower than the
+    // default face.
+    QFont narrow(QStringLiteral("Arial"));
+    narrow.setStyleHint(QFont::SansSerif);
+    narrow.setPointSize(8);
+    setFont(narrow);
     buildControls();
 
     CenterForm(this);
@@ -141,26 +145,23 @@ void frmFeast::buildControls()
                      QRect(QPoint(kFrameOutOfView, kFrameTop), kFrameSize));
         auto *instruction = new QLabel(QString::fromUtf8(step.instruction), famFeast[k]);
         placeControl(instruction, arrayName(QStringLiteral("lblInstruction"), k),
-                     QRect(105, 315, 3060, step.instructionHeight));
+                     QRect(105, 315, 3060, kInstructionHeight));
         instruction->setWordWrap(true);
         instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        // The longest instruction needs four lines in the height the frame gives it.
-        QFont small = instruction->font();
-        small.setPointSize(7);
-        instruction->setFont(small);
     }
 
     txtCommunityName = new TextBox(famFeast[0]);
-    placeControl(txtCommunityName, QStringLiteral("txtCommunityName"), QRect(105, 945, 2955, 540));
+    placeControl(txtCommunityName, QStringLiteral("txtCommunityName"),
+                 QRect(105, 945 + kLower, 2955, 540));
     txtCommunityName->setTabChangesFocus(true);
     cmbFeastname = new QComboBox(famFeast[1]);
-    placeControl(cmbFeastname, QStringLiteral("cmbFeastname"), QRect(630, 945, 2430, 315));
+    placeControl(cmbFeastname, QStringLiteral("cmbFeastname"), QRect(630, 945 + kLower, 2430, 315));
     cmbNumber = new QComboBox(famFeast[2]);
-    placeControl(cmbNumber, QStringLiteral("cmbNumber"), QRect(840, 945, 1380, 315));
+    placeControl(cmbNumber, QStringLiteral("cmbNumber"), QRect(840, 945 + kLower, 1380, 315));
     for (int n = 1; n <= kWritingsChoices; ++n)
         cmbNumber->addItem(QString::number(n));
     txtConcept = new QLineEdit(famFeast[3]);
-    placeControl(txtConcept, QStringLiteral("txtConcept"), QRect(210, 945, 2850, 330));
+    placeControl(txtConcept, QStringLiteral("txtConcept"), QRect(210, 945 + kLower, 2850, 330));
 
     // cmdNext(k) stands on the frame of step k + 1, cmdPrevious(k) on that of step k + 2.
     for (int k = 0; k < 4; ++k) {
@@ -176,7 +177,7 @@ void frmFeast::buildControls()
         });
     }
     const char *outputCaptions[] = {"&Print", "&Save to Disk"};
-    const QPoint outputPlaces[] = {{840, 1050}, {1995, 1050}};
+    const QPoint outputPlaces[] = {{840, 1050 + kLower}, {1995, 1050 + kLower}};
     for (int i = 0; i < 2; ++i) {
         cmdOutput[i] = button(arrayName(QStringLiteral("cmdOutput"), i),
                               QString::fromLatin1(outputCaptions[i]), outputPlaces[i], famFeast[4]);
@@ -272,6 +273,8 @@ void frmFeast::showSelection()
     if (!select)
         return;
     delete select;
+    // Without a window manager the keys would stay with the closed dialog.
+    activateWindow();
     if (!chosen)
         return;
     FeastStep = 5;
@@ -327,7 +330,8 @@ void frmFeast::cmdOutputClick(int index)
         PrintFeastWritings(m_seams, m_state.ChosenWritings);
         return;
     }
-    // A file that could not be written keeps the wizard, so the reader can choose another.
-    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) != SaveOutcome::Failed)
+    // Only a saved document ends the wizard: after a cancel, a No to replacing a file or a
+    // file that could not be written, the picks stay for another try.
+    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) == SaveOutcome::Saved)
         close();
 }

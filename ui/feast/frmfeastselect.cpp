@@ -9,7 +9,6 @@
 #include "ui/main/centerform.h"
 #include "ui/main/formcontrols.h"
 
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -34,8 +33,8 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
     lstFeast = new QListWidget(famFeast);
     placeControl(lstFeast, QStringLiteral("lstFeast"), QRect(120, 240, 7560, 3960));
     lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
-    // The lines are filled with blanks to stand in columns.
-    lstFeast->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lstFeast->setFont(fixedPitchFont());
+    scrollSidewaysWithArrows(lstFeast);
 
     const char *captions[] = {"&Cancel", "&Ok"};
     const int lefts[] = {6510, 5250};
@@ -48,6 +47,10 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
         });
     }
     cmdFeastSelect[1]->setDefault(true);
+    // A line of a section on a three-digit page with a full opening.
+    widenForWholeLines(lstFeast,
+                       feastListLine(QStringLiteral("CLXV"), 346, QString(70, QLatin1Char('M'))),
+                       {cmdFeastSelect[0], cmdFeastSelect[1]});
     finishControls(this);
 
     CenterForm(this);

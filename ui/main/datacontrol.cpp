@@ -11,11 +11,14 @@
 
 namespace {
 
-QToolButton *arrowButton(const QString &name, const QString &glyph, QWidget *parent)
+// `spoken` is what a screen reader says for the glyph.
+QToolButton *arrowButton(const QString &name, const QString &glyph, const QString &spoken,
+                         QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(glyph);
+    button->setAccessibleName(spoken);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedWidth(16);
@@ -42,10 +45,14 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
 
-    auto *first = arrowButton(QStringLiteral("first"), QStringLiteral("|◀"), this);
-    auto *previous = arrowButton(QStringLiteral("previous"), QStringLiteral("◀"), this);
-    auto *next = arrowButton(QStringLiteral("next"), QStringLiteral("▶"), this);
-    auto *last = arrowButton(QStringLiteral("last"), QStringLiteral("▶|"), this);
+    auto *first =
+        arrowButton(QStringLiteral("first"), QStringLiteral("|◀"), QStringLiteral("First"), this);
+    auto *previous = arrowButton(QStringLiteral("previous"), QStringLiteral("◀"),
+                                 QStringLiteral("Previous"), this);
+    auto *next =
+        arrowButton(QStringLiteral("next"), QStringLiteral("▶"), QStringLiteral("Next"), this);
+    auto *last =
+        arrowButton(QStringLiteral("last"), QStringLiteral("▶|"), QStringLiteral("Last"), this);
     auto *label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignCenter);
     setAccessibleName(caption);

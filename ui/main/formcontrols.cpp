@@ -1,9 +1,15 @@
 #include "ui/main/formcontrols.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <vector>
@@ -62,6 +68,43 @@ QString labelFor(const QWidget *control, const QWidget *container)
     return control->window()->windowTitle();
 }
 
+class SidewaysArrows : public QObject
+{
+public:
+    explicit SidewaysArrows(QAbstractScrollArea *list)
+        : QObject(list)
+        , m_list(list)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+            return false;
+        // A few characters at a time, as a reader reads along a line.
+        QScrollBar *bar = m_list->horizontalScrollBar();
+        const int step = 8 * m_list->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+        bar->setValue(bar->value() + (key->key() == Qt::Key_Right ? step : -step));
+        return true;
+    }
+
+private:
+    QAbstractScrollArea *m_list;
+};
+
+void growWidth(QWidget *widget, int extra)
+{
+    if (widget->minimumWidth() == widget->maximumWidth())
+        widget->setFixedWidth(widget->width() + extra);
+    else
+        widget->resize(widget->width() + extra, widget->height());
+}
+
 } // namespace
 
 QString captionWithoutMnemonic(const QString &caption)
@@ -89,4 +132,42 @@ void finishControls(QWidget *container)
     for (QWidget *control : order)
         if (control->accessibleName().isEmpty() && !qobject_cast<QAbstractButton *>(control))
             control->setAccessibleName(labelFor(control, container));
+}
+
+QFont fixedPitchFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+void widenForWholeLines(QAbstractItemView *list, const QString &line,
+                        std::initializer_list<QWidget *> alongside)
+{
+    // The line as the list draws it, with its margins, then the frame and the scroll bar.
+    QStyleOptionViewItem item;
+    item.initFrom(list);
+    item.font = list->font();
+    item.text = line;
+    item.features = QStyleOptionViewItem::HasDisplay;
+    const int lineWidth =
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), list).width();
+    const int needed = lineWidth + 2 * list->frameWidth()
+                       + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    QWidget *window = list->window();
+    const int room = window->screen()->availableGeometry().width()
+                     - (window->frameGeometry().width() - window->width()) - window->width();
+    const int extra = std::min(needed - list->width(), room);
+    if (extra <= 0)
+        return;
+    for (QWidget *w = list; w != window; w = w->parentWidget())
+        growWidth(w, extra);
+    growWidth(window, extra);
+    for (QWidget *control : alongside)
+        control->move(control->x() + extra, control->y());
+}
+
+void scrollSidewaysWithArrows(QAbstractScrollArea *list)
+{
+    list->installEventFilter(new SidewaysArrows(list));
 }

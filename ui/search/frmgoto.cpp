@@ -12,6 +12,7 @@
 #include "ui/search/pagenumber.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,8 +29,12 @@ frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *p
     setWindowTitle(QStringLiteral("Go to page..."));
     setFixedSize(twips::toPixels(QSize(2580, 1230)));
 
+    // The label names the box for screen readers, which read a combo box by its value.
+    auto *lblPage = new QLabel(QStringLiteral("&Page:"), this);
+    placeControl(lblPage, QStringLiteral("lblPage"), QRect(120, 165, 600, 225));
     cmbPage = new QComboBox(this);
-    placeControl(cmbPage, QStringLiteral("cmbPage"), QRect(120, 120, 2340, 315));
+    placeControl(cmbPage, QStringLiteral("cmbPage"), QRect(780, 120, 1680, 315));
+    lblPage->setBuddy(cmbPage);
     cmbPage->setEditable(true);
     // Enter goes to the default button; it adds nothing to the list.
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
@@ -69,6 +74,8 @@ void frmGoto::cmdGotoClick(int index)
                                    .arg(kLastListedPage),
                                QString::fromLatin1(kProgramTitle));
         cmbPage->setFocus();
+        // The next digits typed replace the refused entry.
+        cmbPage->lineEdit()->selectAll();
         return;
     }
     {

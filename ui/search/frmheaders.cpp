@@ -31,16 +31,19 @@ frmHeaders::frmHeaders(AppState &state, RecordSet &set, QWidget *parent)
     lstAll = new QListWidget(famHeaders);
     placeControl(lstAll, QStringLiteral("lstAll"), QRect(120, 240, 7560, 3960));
     lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::Monospace);
-    lstAll->setFont(fixed);
+    lstAll->setFont(fixedPitchFont());
     lstAll->installEventFilter(this);
+    scrollSidewaysWithArrows(lstAll);
 
     cmdOk = new QPushButton(QStringLiteral("&Go to this text"), this);
     placeControl(cmdOk, QStringLiteral("cmdOk"), QRect(4320, 4440, 1935, 375));
     cmdOk->setDefault(true);
     cmdAll = new QPushButton(QStringLiteral("&Close"), this);
     placeControl(cmdAll, QStringLiteral("cmdAll"), QRect(6360, 4440, 1545, 375));
+    // A line of a section on a three-digit page with a full opening.
+    widenForWholeLines(lstAll,
+                       headerLine(QStringLiteral("CLXV"), 346, QString(70, QLatin1Char('M'))),
+                       {cmdOk, cmdAll});
 
     connect(lstAll, &QListWidget::itemDoubleClicked, this, &frmHeaders::chooseLine);
     connect(cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);

@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+"""Reads every form of the running program over AT-SPI, as a screen reader reads it, opening
+each with the reader's keys: every control the keys reach (and every button) must be spoken
+in words, by its own name or by the control that labels it. A combo box is named by its value
+over AT-SPI, so it needs a label.
+Run by Debian's own Python, which holds the AT-SPI binding.
+Usage: realwindowspeech.py PID   (exit status 0 when every control is spoken)"""
+
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TIMEOUT = 20
+pid = int(sys.argv[1])
+faults = []
+
+
+def wait_for(find, what):
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.05)
+    sys.exit(f"realwindowspeech: no {what} after {TIMEOUT} s")
+
+
+def program():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def window(title):
+    """The program's showing window whose name matches `title`."""
+    def find():
+        app = program()
+        for w in app or []:
+            if w is not None and re.search(title, w.name or "") \
+                    and w.getState().contains(pyatspi.STATE_SHOWING):
+                return w
+        return None
+    return wait_for(find, f"window '{title}'")
+
+
+def keys(title, *pressed):
+    """The reader's keys, to the X window named `title`."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
+                           check=True, capture_output=True, text=True, timeout=TIMEOUT)
+    target = found.stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", target], check=True, timeout=TIMEOUT)
+    # Slow enough for a menu to open before its item is chosen.
+    subprocess.run(["xdotool", "key", "--delay", "100", *pressed], check=True, timeout=TIMEOUT)
+
+
+def gone(title):
+    wait_for(lambda: not any(re.search(title, w.name or "") and
+                             w.getState().contains(pyatspi.STATE_SHOWING)
+                             for w in program() or [] if w is not None), f"closing of '{title}'")
+
+
+def in_words(text):
+    return re.search(r"[^\W\d_]", text or "") is not None
+
+
+def labels(control):
+    return [relation.getTarget(i).name for relation in control.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())]
+
+
+def controls(parent):
+    """The showing controls under `parent`; a list's or combo box's entries are its content."""
+    for child in parent:
+        if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        role = child.getRole()
+        if child.getState().contains(pyatspi.STATE_FOCUSABLE) or role == pyatspi.ROLE_PUSH_BUTTON:
+            yield child
+        if role not in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_COMBO_BOX,
+                        pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE):
+            yield from controls(child)
+
+
+def check(title, form):
+    """Every control of the form in words; returns what each says, by name."""
+    w = window(title)
+    said = {}
+    for control in controls(w):
+        role = control.getRoleName()
+        heard = labels(control)
+        if control.getRole() != pyatspi.ROLE_COMBO_BOX:
+            heard.insert(0, control.name)
+        said.setdefault(control.name, heard)
+        if not any(in_words(text) for text in heard):
+            faults.append(f"{form}: a {role} named '{control.name}' is spoken only as"
+                          f" {heard or ['nothing']}")
+    print(f"{form}: {len(said)} controls spoken")
+    return said, w
+
+
+def expect(form, found, wanted):
+    if not found:
+        faults.append(f"{form}: {wanted}")
+
+
+def descendant(parent, name):
+    for child in parent:
+        if child is None:
+            continue
+        if child.name == name:
+            return child
+        found = descendant(child, name)
+        if found:
+            return found
+    return None
+
+
+main_title = "^Orsavine - "
+said, main = check(main_title, "main window")
+data_control = descendant(main, "Click here to move around")
+arrows = [child.name for child in data_control or [] if child is not None
+          and child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+expect("main window", arrows == ["First", "Previous", "Next", "Last"],
+       f"the data control's buttons are spoken as {arrows}")
+
+keys(main_title, "F5")
+goto, _ = check(r"^Go to page\.\.\.$", "go to page")
+# The box opens on page 3, the value it is named by; its label says what it is.
+expect("go to page", goto.get("3") == ["Page:"],
+       f"the page box is labelled {goto.get('3')}, not ['Page:']")
+keys(r"^Go to page\.\.\.$", "Escape")
+gone(r"^Go to page")
+
+# Forms that a key opens and Esc closes, by the title they open with. Alt+H is the Headers
+# button's, so the Help menu is reached from the BookMark menu.
+for shortcut, title, form in (("ctrl+h", "^All headers", "headers index"),
+                              ("ctrl+n", "^Temporary Window$", "text window"),
+                              ("ctrl+o", "^Options$", "options"),
+                              ("ctrl+y", "^Search Notes$", "note search"),
+                              ("ctrl+a", "^Add BookMark", "add bookmark"),
+                              ("alt+q", "^Query to view", "query"),
+                              ("alt+b Right Up Return", r"^About\.\.\.$", "about")):
+    keys(main_title, *shortcut.split())
+    check(title, form)
+    keys(title, "Escape")
+    gone(title)
+
+# No bookmark: a message box first, then the empty edit dialog.
+keys(main_title, "alt+b", "Down", "Return")
+check("^Vestorins$", "message box")
+keys("^Vestorins$", "Return")
+check("^Bookmarks$", "bookmarks")
+keys("^Bookmarks$", "alt+c")
+gone("^Bookmarks$")
+
+wizard = "^19-Day Feast Preparation Wizard$"
+keys(main_title, "alt+t", "Up", "Return")
+for step in (1, 2, 3):
+    check(wizard, f"Feast wizard step {step}")
+    keys(wizard, "alt+n")
+keys(wizard, *"wayfarer")
+check(wizard, "Feast wizard step 4")
+keys(wizard, "alt+n")
+check("^Select those Writtings", "Feast selection")
+keys("^Select those Writtings", "Down", "space", "Return")
+gone("^Select those Writtings")
+check(wizard, "Feast wizard step 5")
+keys(wizard, "alt+c")
+gone(wizard)
+
+if faults:
+    print("\n".join(faults))
+    sys.exit(1)
+print("every control is spoken in words")
