@@ -189,6 +189,7 @@ void frmMain::buildControls()
 void frmMain::connectControls()
 {
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
+    connect(datMain, &DataControl::textReadAgain, this, &frmMain::ShowPage);
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
@@ -280,6 +281,9 @@ bool frmMain::LocateBookDatabase()
             [this](const QString &message) {
                 m_seams.prompter.critical(message, title());
             });
+    connect(&datMain->recordset(), &RecordSet::notesKeptBoth, this, [this](const QString &message) {
+        m_seams.prompter.information(message, title());
+    });
     return true;
 }
 
@@ -313,8 +317,7 @@ void frmMain::offerWritableCopy()
         if (datMain->databaseName() != book && !datMain->open(book, &problem))
             return;
     }
-    datMain->setNotesReadOnly(true);
-    txtNote->setPlaceholderText(
+    datMain->setNotesReadOnly(
         QStringLiteral("Notes cannot be kept in this book file: it cannot be written."));
 }
 
@@ -833,7 +836,8 @@ void frmMain::ExportPage()
 {
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
                pageExportText(windowTitle(), txtMain->text(),
-                              datMain->recordset().field(QStringLiteral("page")), txtNote->text()));
+                              datMain->recordset().field(QStringLiteral("page")),
+                              datMain->noteText()));
 }
 
 void frmMain::copyPageSelection()
