@@ -18,6 +18,8 @@ private slots:
     void changesByAnotherProgramAreSeen_data();
     void changesByAnotherProgramAreSeen();
     void ownNotesAreSeenWithoutRereading();
+    void notesChangedElsewhereAreSeenAtTheNextMove();
+    void refusedReadWaitsForTheNextMove();
 };
 
 namespace {
@@ -86,6 +88,56 @@ void tst_BookReading::ownNotesAreSeenWithoutRereading()
     set.setTableSource();
     QVERIFY(set.refresh());
     QCOMPARE(bodies(set).first(), QString("Body of section 1.|mine"));
+}
+
+void tst_BookReading::notesChangedElsewhereAreSeenAtTheNextMove()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, plainSections(3)));
+    QString error;
+    std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet set(*book);
+    QVERIFY(set.refresh());
+    QCOMPARE(bodies(set).size(), 3);
+
+    QVERIFY(executeSql(path, "UPDATE tblMain SET note = 'theirs' WHERE ID = 2"));
+    set.moveFirst();
+    QCOMPARE(set.field("note", 1), QVariant("theirs"));
+    set.findFirst(NoteContains{"THEIRS"});
+    QVERIFY(!set.noMatch());
+    QCOMPARE(set.field("ID").toInt(), 2);
+}
+
+void tst_BookReading::refusedReadWaitsForTheNextMove()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, plainSections(3)));
+    QString error;
+    std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet set(*book);
+    QVERIFY(set.refresh());
+    SqliteConnection other;
+    QVERIFY(other.open(path, SQLITE_OPEN_READWRITE, &error));
+    QVERIFY(other.exec("BEGIN EXCLUSIVE; UPDATE tblMain SET page = page", &error));
+
+    set.moveNext();
+    QVERIFY(!set.isTextRead());
+    QVERIFY(set.readRefused());
+    QVERIFY(set.field("body").isNull());
+    QVERIFY(other.exec("COMMIT", &error));
+    // Within the same move the file is not asked again, so a page waits on the lock once.
+    QVERIFY(!set.isTextRead(1));
+    QVERIFY(!set.isTextRead());
+
+    set.readAgain();
+    QVERIFY(set.isTextRead());
+    QCOMPARE(set.field("body"), QVariant("Body of section 2."));
+    QVERIFY(set.isTextRead(1));
+    QVERIFY(!set.readRefused());
 }
 
 QTEST_GUILESS_MAIN(tst_BookReading)
