@@ -32,6 +32,27 @@ QStringList bodies(RecordSet &set)
     return result;
 }
 
+// A book of three plain sections with a record set on it, which has read every section or,
+// without `readAll`, only the index.
+struct ReadBook
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("Vestorin.mdb");
+    std::unique_ptr<BookDatabase> book;
+    std::unique_ptr<RecordSet> set;
+
+    bool open(bool readAll = true)
+    {
+        QString error;
+        if (writeFixtureBook(path, plainSections(3)))
+            book = BookDatabase::open(path, &error);
+        if (!book)
+            return false;
+        set = std::make_unique<RecordSet>(*book);
+        return set->refresh() && (!readAll || bodies(*set).size() == 3);
+    }
+};
+
 } // namespace
 
 void tst_BookReading::changesByAnotherProgramAreSeen_data()
@@ -92,17 +113,11 @@ void tst_BookReading::ownNotesAreSeenWithoutRereading()
 
 void tst_BookReading::notesChangedElsewhereAreSeenAtTheNextMove()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Vestorin.mdb");
-    QVERIFY(writeFixtureBook(path, plainSections(3)));
-    QString error;
-    std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
-    QVERIFY2(book, qPrintable(error));
-    RecordSet set(*book);
-    QVERIFY(set.refresh());
-    QCOMPARE(bodies(set).size(), 3);
+    ReadBook read;
+    QVERIFY(read.open());
+    RecordSet &set = *read.set;
 
-    QVERIFY(executeSql(path, "UPDATE tblMain SET note = 'theirs' WHERE ID = 2"));
+    QVERIFY(executeSql(read.path, "UPDATE tblMain SET note = 'theirs' WHERE ID = 2"));
     set.moveFirst();
     QCOMPARE(set.field("note", 1), QVariant("theirs"));
     set.findFirst(NoteContains{"THEIRS"});
@@ -112,16 +127,12 @@ void tst_BookReading::notesChangedElsewhereAreSeenAtTheNextMove()
 
 void tst_BookReading::refusedReadWaitsForTheNextMove()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Vestorin.mdb");
-    QVERIFY(writeFixtureBook(path, plainSections(3)));
-    QString error;
-    std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
-    QVERIFY2(book, qPrintable(error));
-    RecordSet set(*book);
-    QVERIFY(set.refresh());
+    ReadBook read;
+    QVERIFY(read.open(false));
+    RecordSet &set = *read.set;
     SqliteConnection other;
-    QVERIFY(other.open(path, SQLITE_OPEN_READWRITE, &error));
+    QString error;
+    QVERIFY(other.open(read.path, SQLITE_OPEN_READWRITE, &error));
     QVERIFY(other.exec("BEGIN EXCLUSIVE; UPDATE tblMain SET page = page", &error));
 
     set.moveNext();

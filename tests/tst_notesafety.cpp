@@ -66,6 +66,7 @@ private slots:
     void steadyTypingIsSaved();
     void noteChangedElsewhereIsShown();
     void noteChangedElsewhereWhileEditedKeepsBoth();
+    void bothTextsAreKeptAsTheWindowGoes();
     void longNote_data();
     void longNote();
 };
@@ -310,6 +311,21 @@ void tst_NoteSafety::noteChangedElsewhereWhileEditedKeepsBoth()
     QTest::keyClicks(note, "!");
     QTRY_VERIFY(storedNote(h.bookPath(), 1).toString().startsWith("mine!"));
     QVERIFY(storedNote(h.bookPath(), 1).toString().endsWith("theirs"));
+    QCOMPARE(h.prompter.messages.size(), 1);
+}
+
+void tst_NoteSafety::bothTextsAreKeptAsTheWindowGoes()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "mine");
+    QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+    h.window.reset();
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(),
+             QString("mine\n\n-------- Written in the book file by another program --------\n"
+                     "theirs"));
     QCOMPARE(h.prompter.messages.size(), 1);
 }
 

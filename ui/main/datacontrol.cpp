@@ -125,7 +125,8 @@ bool DataControl::open(const QString &databaseName, QString *error)
     });
     // The box shows the note as written, both texts, and the reader types on where they were.
     connect(m_recordset.get(), &RecordSet::notesKeptBoth, this, [this] {
-        if (!m_noteBox)
+        // Also told while the record set goes, when m_recordset is already empty.
+        if (!m_noteBox || !m_recordset)
             return;
         const int caret = m_noteBox->textCursor().position();
         showBoundNote();

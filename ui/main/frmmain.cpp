@@ -37,6 +37,7 @@
 #include "ui/output/textfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -189,7 +190,7 @@ void frmMain::buildControls()
 void frmMain::connectControls()
 {
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
-    connect(datMain, &DataControl::textReadAgain, this, &frmMain::ShowPage);
+    connect(datMain, &DataControl::textReadAgain, this, &frmMain::showTextReadAgain);
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
@@ -398,6 +399,20 @@ void frmMain::SetPageCaption(const QVariant &firstPage, const QString &lastPage)
 {
     setWindowTitle(pageCaption(datMain->recordset().field(QStringLiteral("roman")), firstPage,
                                lastPage, m_state.QueryActive));
+}
+
+// Only a page that showed text as unread is shown again, and the reader keeps the focus and,
+// on any other page, the place they were reading.
+void frmMain::showTextReadAgain()
+{
+    const ComposedPage page =
+        composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
+    if (page.text == txtMain->text())
+        return;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    ShowPage();
+    if (focus)
+        focus->setFocus();
 }
 
 void frmMain::datMainReposition()

@@ -80,6 +80,7 @@ private:
     void resizeHandler();
     void applyLayout();
     void datMainReposition();
+    void showTextReadAgain();
 
     void hsbMainScroll(int value);
     void hsbMainChange(int value);
