@@ -84,7 +84,13 @@ QString keptBothMessage(const QStringList &numerals)
 RecordSet::RecordSet(BookDatabase &database, QObject *parent)
     : QObject(parent)
     , m_database(database)
-{}
+{
+    // Connected first, so it runs before any other handler: whatever the reader edits after
+    // a reposition begins a new version of that note.
+    connect(this, &RecordSet::repositioned, this, [this] {
+        m_database.endNoteRun();
+    });
+}
 
 RecordSet::~RecordSet()
 {
@@ -126,7 +132,6 @@ bool RecordSet::refresh()
     m_rows = std::move(rows);
     m_lastError.clear();
     m_readRefused = false;
-    m_database.endNoteRun();
     ++m_snapshot;
     m_position = m_rows.empty() ? -1 : 0;
     m_findFailed = false;
@@ -388,12 +393,15 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
         criterion);
 }
 
-void RecordSet::moveTo(int position)
+void RecordSet::leave()
 {
     writeNotes(false);
     lookForOtherWrites();
-    if (position != m_position)
-        m_database.endNoteRun();
+}
+
+void RecordSet::moveTo(int position)
+{
+    leave();
     m_position = m_rows.empty() ? -1 : position;
     m_findFailed = false;
     emit repositioned();
@@ -401,16 +409,13 @@ void RecordSet::moveTo(int position)
 
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
-    writeNotes(false);
-    lookForOtherWrites();
+    leave();
     if (std::holds_alternative<BodyContains>(criterion)
         || std::holds_alternative<NoteContains>(criterion))
         readAllText();
     const Criterion folded = foldedCriterion(criterion);
     for (int i = start; i >= 0 && i < recordCount(); i += step) {
         if (matches(m_rows[i], folded)) {
-            if (i != m_position)
-                m_database.endNoteRun();
             m_position = i;
             m_noMatch = false;
             m_findFailed = false;

@@ -128,6 +128,8 @@ private:
     bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion) const;
     void lookForOtherWrites();
+    // Before the current record changes: pending notes written, notes changed elsewhere read.
+    void leave();
     Row *rowOf(qint64 rowid);
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);

@@ -175,12 +175,11 @@ void DataControl::retry()
 {
     if (!m_recordset)
         return;
-    if (m_recordset->readRefused()) {
-        m_recordset->readAgain();
-        if (!m_recordset->readRefused()) {
-            showBoundNote();
-            emit textReadAgain();
-        }
+    // Once the file answers again, what it refused is shown, whatever has asked it since.
+    m_recordset->readAgain();
+    if (!m_recordset->readRefused()) {
+        showBoundNote();
+        emit textReadAgain();
     }
     if (m_recordset->hasPendingNotes())
         saveNotes();
