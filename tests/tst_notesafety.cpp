@@ -367,6 +367,11 @@ void tst_NoteSafety::longNote()
         note->setFocus();
         QTest::keyClicks(note, "cut");
     }
+    // The export takes the whole note, not what the box shows of it.
+    const QString exported = h.dir.filePath("page.txt");
+    h.dialogs.savePaths << exported;
+    h.item("mnuFile(2)")->trigger();
+    QVERIFY(fileBytes(exported).endsWith(QString(text).replace("\n", "\r\n").toLatin1() + "\r\n"));
     h.clickArrow("next");
     h.clickArrow("previous");
     QVERIFY(h.window->close());

@@ -55,7 +55,8 @@ public:
 signals:
     // After every reposition of the record set, once the bound box shows the current record.
     void reposition();
-    // Text that the file refused before has been read without a move.
+    // The file has answered a retry without a move: what it refused before, or what another
+    // program has changed since, can be shown now.
     void textReadAgain();
 
 protected:
