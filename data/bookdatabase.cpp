@@ -1,5 +1,7 @@
 #include "data/bookdatabase.h"
 
+#include "data/notehistory.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -117,8 +119,12 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
     // A rollback journal leaves no -wal/-shm files in the reader's folder. A book that cannot
     // switch (read-only, or held by another program) keeps its own mode.
     connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
-    return std::unique_ptr<BookDatabase>(
+    std::unique_ptr<BookDatabase> book(
         new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection)));
+    // What is read from here on is the file as it stands now.
+    book->m_notesConnection = book->m_connection.handle();
+    book->m_notesVersion = book->dataVersion(nullptr).value_or(-1);
+    return book;
 }
 
 bool BookDatabase::copyIsCurrent() const
@@ -223,21 +229,101 @@ bool BookDatabase::isReadOnly() const
     return m_connection.isReadOnly() || !folderIsWritable(m_path);
 }
 
-bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
+void BookDatabase::reopenIfReadOnly()
 {
     // A file opened read-only stays so: the next write tries a fresh connection, which the
     // file may accept by now.
-    if (m_connection.isReadOnly()) {
-        SqliteConnection fresh;
-        if (fresh.open(m_path, SQLITE_OPEN_READWRITE, nullptr) && !fresh.isReadOnly()) {
-            keepNotesThroughPowerCuts(fresh);
-            m_connection = std::move(fresh);
-            m_copyConnection = nullptr; // its data_version counts from anew
+    if (!m_connection.isReadOnly())
+        return;
+    SqliteConnection fresh;
+    if (fresh.open(m_path, SQLITE_OPEN_READWRITE, nullptr) && !fresh.isReadOnly()) {
+        keepNotesThroughPowerCuts(fresh);
+        m_connection = std::move(fresh);
+        m_copyConnection = nullptr; // its data_version counts from anew
+    }
+}
+
+bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
+{
+    NoteWrite result;
+    return writeNote(rowid, note, std::nullopt, result, error);
+}
+
+bool BookDatabase::writeNote(qint64 rowid, const QString &note, const QVariant &readAs,
+                             NoteWrite &result, QString *error)
+{
+    return writeNote(rowid, note, std::optional<QVariant>(readAs), result, error);
+}
+
+bool BookDatabase::writeNote(qint64 rowid, const QString &note,
+                             const std::optional<QVariant> &readAs, NoteWrite &result,
+                             QString *error)
+{
+    reopenIfReadOnly();
+    // IMMEDIATE takes the write lock before the note is read, so no other program can write
+    // between the comparison and the update.
+    QString failure;
+    NoteWrite done;
+    bool wrote = false;
+    if (!m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"), &failure)
+        || !writeInTransaction(rowid, note, readAs, done, wrote, &failure)
+        || !m_connection.exec(QStringLiteral("COMMIT"), &failure)) {
+        if (!sqlite3_get_autocommit(m_connection.handle()))
+            m_connection.exec(QStringLiteral("ROLLBACK"), nullptr);
+        if (error)
+            *error = failure;
+        return false;
+    }
+    if (wrote)
+        m_lastWrite = LastWrite{rowid, done.stored.toString()};
+    // The connection's own writes leave data_version as it is.
+    const auto found = m_copyIndex.constFind(rowid);
+    if (found != m_copyIndex.cend() && m_copy[*found].hasText)
+        m_copy[*found].note = done.stored;
+    result = done;
+    return true;
+}
+
+bool BookDatabase::writeInTransaction(qint64 rowid, const QString &note,
+                                      const std::optional<QVariant> &readAs, NoteWrite &result,
+                                      bool &wrote, QString *error)
+{
+    SqliteStatement select(m_connection,
+                           QStringLiteral("SELECT ID, note FROM tblMain WHERE rowid = ?"));
+    select.bind(1, rowid);
+    if (!select.step()) {
+        if (error)
+            *error = select.error().isEmpty()
+                         ? QStringLiteral("its section is no longer in the file")
+                         : select.error();
+        return false;
+    }
+    const QVariant section = select.column(0);
+    const QVariant stored = select.column(1);
+    result.stored = stored;
+    QString text = note;
+    if (readAs && stored.toString() != readAs->toString()) {
+        // Changed elsewhere since it was read: the reader's edit goes first, the other text
+        // stays below it. A reader who edited nothing gets the file's text as it is.
+        if (note == readAs->toString())
+            return true;
+        if (!stored.toString().isEmpty() && stored.toString() != note) {
+            text = NoteHistory::keepBoth(note,
+                                         QStringLiteral("Written in the book file by "
+                                                        "another program"),
+                                         stored.toString());
+            result.keptBoth = true;
         }
     }
+    if (stored.toString() == text)
+        return true;
+    const bool sameRun = m_lastWrite && m_lastWrite->rowid == rowid && !stored.isNull()
+                         && m_lastWrite->note == stored.toString();
+    if (!sameRun && !NoteHistory::keep(m_connection, section, stored, error))
+        return false;
     SqliteStatement update(m_connection,
                            QStringLiteral("UPDATE tblMain SET note = ? WHERE rowid = ?"));
-    update.bind(1, note);
+    update.bind(1, text);
     update.bind(2, rowid);
     update.step();
     if (!update.error().isEmpty()) {
@@ -245,14 +331,37 @@ bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
             *error = update.error();
         return false;
     }
-    if (sqlite3_changes(m_connection.handle()) == 0) {
-        if (error)
-            *error = QStringLiteral("its section is no longer in the file");
-        return false;
-    }
-    // The connection's own writes leave data_version as it is.
-    const auto found = m_copyIndex.constFind(rowid);
-    if (found != m_copyIndex.cend() && m_copy[*found].hasText)
-        m_copy[*found].note = note;
+    result.stored = text;
+    wrote = true;
     return true;
+}
+
+std::optional<QHash<qint64, QVariant>> BookDatabase::notesChangedElsewhere(QString *error)
+{
+    const std::optional<qint64> now = dataVersion(error);
+    if (!now || (m_notesConnection == m_connection.handle() && m_notesVersion == *now))
+        return std::nullopt;
+    SqliteStatement select(m_connection, QStringLiteral("SELECT rowid, note FROM tblMain"));
+    QHash<qint64, QVariant> notes;
+    while (select.step())
+        notes.insert(select.column(0).toLongLong(), select.column(1));
+    if (!select.error().isEmpty()) {
+        if (error)
+            *error = select.error();
+        return std::nullopt;
+    }
+    m_notesConnection = m_connection.handle();
+    m_notesVersion = *now;
+    return notes;
+}
+
+std::optional<qint64> BookDatabase::dataVersion(QString *error) const
+{
+    SqliteStatement version(m_connection, QStringLiteral("PRAGMA data_version"));
+    if (!version.step()) {
+        if (error)
+            *error = version.error();
+        return std::nullopt;
+    }
+    return version.column(0).toLongLong();
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One record of tblMain; a NULL field is a null QVariant.
@@ -20,6 +21,13 @@ struct BookRow
     QVariant note;
     // False while body and note are still only in the file; readText() fills them in.
     bool hasText = true;
+};
+
+// What a note's write found in the file and left there.
+struct NoteWrite
+{
+    QVariant stored;       // the note in the file once the write is done
+    bool keptBoth = false; // the file held another text than the one edited: both are kept
 };
 
 // The book file: a SQLite database with table tblMain (ID, page, roman, body, note).
@@ -45,14 +53,35 @@ public:
     // Fills in body and note of a row read without them; a row gone from the file gets NULLs.
     bool readText(BookRow &row, QString *error) const;
 
-    // Writes one note in its own committed transaction. False with `error` when the file
-    // refuses it or the record is gone.
+    // Writes one note in its own committed transaction, which also keeps the text it replaces
+    // in tblNoteHistory, except while one editing run of the section goes on (the file still
+    // holding what this connection last wrote there). False with `error` when the file refuses
+    // it or the record is gone; nothing of the write is left then.
     bool writeNote(qint64 rowid, const QString &note, QString *error);
+    // The same for a note edited from `readAs`, the text it had when it was read: when the file
+    // holds another text by now, the note written is `note` with that text appended under a
+    // marked line; when `note` is still `readAs`, the file's text stays and nothing is written.
+    bool writeNote(qint64 rowid, const QString &note, const QVariant &readAs, NoteWrite &result,
+                   QString *error);
+    // The reader has left the section: its next write begins a new version.
+    void endNoteRun() { m_lastWrite.reset(); }
+
+    // Every record's note by rowid, when another connection has changed the file since the
+    // last call (or since the file was opened); nullopt when nothing has changed, or when the
+    // file cannot be asked, which `error` then says.
+    std::optional<QHash<qint64, QVariant>> notesChangedElsewhere(QString *error);
 
 private:
     BookDatabase(QString path, SqliteConnection connection);
     bool copyIsCurrent() const;
     bool readTextOfAll(QString *error) const;
+    std::optional<qint64> dataVersion(QString *error) const;
+    void reopenIfReadOnly();
+    bool writeInTransaction(qint64 rowid, const QString &note,
+                            const std::optional<QVariant> &readAs, NoteWrite &result, bool &wrote,
+                            QString *error);
+    bool writeNote(qint64 rowid, const QString &note, const std::optional<QVariant> &readAs,
+                   NoteWrite &result, QString *error);
 
     QString m_path;
     SqliteConnection m_connection;
@@ -61,4 +90,13 @@ private:
     mutable QHash<qint64, size_t> m_copyIndex; // by rowid
     mutable const void *m_copyConnection = nullptr;
     mutable qint64 m_copyVersion = -1;
+    // The connection and data_version at which notesChangedElsewhere() last looked.
+    const void *m_notesConnection = nullptr;
+    qint64 m_notesVersion = -1;
+    struct LastWrite
+    {
+        qint64 rowid;
+        QString note;
+    };
+    std::optional<LastWrite> m_lastWrite; // of the editing run going on
 };

@@ -3,6 +3,7 @@
 #include "data/foldedsearch.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -67,12 +68,29 @@ Criterion foldedCriterion(const Criterion &criterion)
                       criterion);
 }
 
+QString keptBothMessage(const QStringList &numerals)
+{
+    const bool one = numerals.size() == 1;
+    return (one ? QStringLiteral("The note of section ") : QStringLiteral("The notes of sections "))
+           + numerals.join(QStringLiteral(", "))
+           + (one ? QStringLiteral(" was") : QStringLiteral(" were"))
+           + QStringLiteral(" changed in the book file by another program while you were "
+                            "editing. Both texts are kept: yours first, then the other one "
+                            "below a marked line.");
+}
+
 } // namespace
 
 RecordSet::RecordSet(BookDatabase &database, QObject *parent)
     : QObject(parent)
     , m_database(database)
-{}
+{
+    // Connected first, so it runs before any other handler: whatever the reader edits after
+    // a reposition begins a new version of that note.
+    connect(this, &RecordSet::repositioned, this, [this] {
+        m_database.endNoteRun();
+    });
+}
 
 RecordSet::~RecordSet()
 {
@@ -113,6 +131,7 @@ bool RecordSet::refresh()
     }
     m_rows = std::move(rows);
     m_lastError.clear();
+    m_readRefused = false;
     ++m_snapshot;
     m_position = m_rows.empty() ? -1 : 0;
     m_findFailed = false;
@@ -142,15 +161,17 @@ QVariant RecordSet::field(const QString &name, int ahead) const
 const BookRow &RecordSet::withText(const Row &row) const
 {
     if (!row.data.hasText) {
-        // A body that cannot be read shows as empty; the next look tries again.
+        // Text that cannot be read stays unread; the next move or readAgain() tries again.
         QString error;
-        if (!m_database.readText(row.data, &error))
+        if (m_readRefused || !m_database.readText(row.data, &error)) {
+            m_readRefused = true;
             return row.data;
+        }
     }
     // A note that could not be written yet is still the reader's latest text.
     const auto pending = m_pendingNotes.constFind(row.data.rowid);
-    if (pending != m_pendingNotes.cend() && row.data.note != QVariant(*pending)) {
-        row.data.note = *pending;
+    if (pending != m_pendingNotes.cend() && row.data.note != QVariant(pending->text)) {
+        row.data.note = pending->text;
         row.foldedNote.reset();
     }
     return row.data;
@@ -240,19 +261,67 @@ bool RecordSet::setBookmark(const RecordBookmark &bookmark)
     return true;
 }
 
+bool RecordSet::isTextRead(int ahead) const
+{
+    const int position = m_position + ahead;
+    if (eof() || bof() || position < 0 || position >= recordCount())
+        return false;
+    return withText(m_rows[position]).hasText;
+}
+
+void RecordSet::readAgain()
+{
+    lookForOtherWrites();
+}
+
 void RecordSet::setCurrentNote(const QString &note)
 {
     if (eof() || bof())
         return;
     Row &row = m_rows[m_position];
-    withText(row);
-    const qint64 rowid = row.data.rowid;
-    // Showing a note in the box is no edit: a NULL note stays NULL.
-    if (!m_pendingNotes.contains(rowid) && row.data.note.toString() == note)
+    if (!withText(row).hasText)
         return;
+    const qint64 rowid = row.data.rowid;
+    auto pending = m_pendingNotes.find(rowid);
+    if (pending == m_pendingNotes.end()) {
+        // Showing a note in the box is no edit: a NULL note stays NULL.
+        if (row.data.note.toString() == note)
+            return;
+        pending = m_pendingNotes.insert(rowid, {note, row.data.note});
+    }
+    pending->text = note;
     row.data.note = note;
     row.foldedNote.reset();
-    m_pendingNotes.insert(rowid, note);
+}
+
+void RecordSet::lookForOtherWrites()
+{
+    m_readRefused = false;
+    QString error;
+    const auto notes = m_database.notesChangedElsewhere(&error);
+    if (!error.isEmpty()) {
+        m_readRefused = true;
+        return;
+    }
+    if (!notes)
+        return;
+    // An edit not yet written keeps its text; its write compares it with the file's.
+    for (Row &row : m_rows) {
+        const auto note = notes->constFind(row.data.rowid);
+        if (!row.data.hasText || note == notes->cend() || m_pendingNotes.contains(row.data.rowid)
+            || row.data.note == *note)
+            continue;
+        row.data.note = *note;
+        row.foldedNote.reset();
+    }
+}
+
+RecordSet::Row *RecordSet::rowOf(qint64 rowid)
+{
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [rowid](const Row &row) {
+        return row.data.rowid == rowid;
+    });
+    return found == m_rows.end() ? nullptr : &*found;
 }
 
 bool RecordSet::flushNotes()
@@ -265,6 +334,7 @@ bool RecordSet::writeNotes(bool retryFailed)
     // Collected first and reported after the loop: a handler of noteWriteFailed may run an
     // event loop that edits the note again.
     QString failure;
+    QStringList keptBoth;
     bool failed = false;
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
@@ -273,9 +343,18 @@ bool RecordSet::writeNotes(bool retryFailed)
             continue;
         }
         QString error;
-        if (m_database.writeNote(rowid, m_pendingNotes.value(rowid), &error)) {
+        const PendingNote pending = m_pendingNotes.value(rowid);
+        NoteWrite written;
+        if (m_database.writeNote(rowid, pending.text, pending.readAs, written, &error)) {
             m_pendingNotes.remove(rowid);
             m_reportedFailures.remove(rowid);
+            Row *row = rowOf(rowid);
+            if (row) {
+                row->data.note = written.stored;
+                row->foldedNote.reset();
+            }
+            if (written.keptBoth)
+                keptBoth << (row ? row->data.roman.toString().trimmed() : QString::number(rowid));
             continue;
         }
         failed = true;
@@ -284,6 +363,8 @@ bool RecordSet::writeNotes(bool retryFailed)
             failure = error;
         m_reportedFailures.insert(rowid);
     }
+    if (!keptBoth.isEmpty())
+        emit notesKeptBoth(keptBothMessage(keptBoth));
     if (failure.isEmpty())
         return !failed;
     emit noteWriteFailed(QStringLiteral("Your note could not be saved in %1: %2.")
@@ -312,9 +393,15 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
         criterion);
 }
 
-void RecordSet::moveTo(int position)
+void RecordSet::leave()
 {
     writeNotes(false);
+    lookForOtherWrites();
+}
+
+void RecordSet::moveTo(int position)
+{
+    leave();
     m_position = m_rows.empty() ? -1 : position;
     m_findFailed = false;
     emit repositioned();
@@ -322,7 +409,7 @@ void RecordSet::moveTo(int position)
 
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
-    writeNotes(false);
+    leave();
     if (std::holds_alternative<BodyContains>(criterion)
         || std::holds_alternative<NoteContains>(criterion))
         readAllText();

@@ -91,7 +91,17 @@ public:
     // False, and no move, for a bookmark of another snapshot or off the ends.
     bool setBookmark(const RecordBookmark &bookmark);
 
-    // Edits the note of the current record; written at the next move.
+    // Whether body and note of the record `ahead` places after the current one could be
+    // read. After one read that the file refused (another program holds it locked), nothing
+    // more is asked of the file until the next move or readAgain(), so a page waits once.
+    bool isTextRead(int ahead = 0) const;
+    bool readRefused() const { return m_readRefused; }
+    // Asks the file again, after a refused read, without moving.
+    void readAgain();
+
+    // Edits the note of the current record; written at the next move. A note that could not
+    // be read is not edited. When the file's note has changed since it was read, the write
+    // keeps both texts and notesKeptBoth() tells of it.
     void setCurrentNote(const QString &note);
     // Writes every edited note not yet written. False when one could not be written; it stays
     // pending and is tried again at the next flushNotes(), while moves try only notes that
@@ -103,6 +113,7 @@ public:
 signals:
     void repositioned();
     void noteWriteFailed(const QString &message);
+    void notesKeptBoth(const QString &message);
 
 private:
     struct Row
@@ -116,6 +127,10 @@ private:
     const QString &foldedBody(const Row &row) const;
     bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion) const;
+    void lookForOtherWrites();
+    // Before the current record changes: pending notes written, notes changed elsewhere read.
+    void leave();
+    Row *rowOf(qint64 rowid);
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);
 
@@ -128,7 +143,13 @@ private:
     bool m_findFailed = false;
     quint64 m_snapshot = 0;
     QString m_lastError;
-    QMap<qint64, QString> m_pendingNotes; // by rowid
+    struct PendingNote
+    {
+        QString text;
+        QVariant readAs; // the note as it was read before the edit
+    };
+    QMap<qint64, PendingNote> m_pendingNotes; // by rowid
+    mutable bool m_readRefused = false;
     QSet<qint64> m_reportedFailures;
     // By rowid, the body and its case folding, kept across refreshes while the body is the same.
     mutable QHash<qint64, std::pair<QString, QString>> m_foldedBodies;

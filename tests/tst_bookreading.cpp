@@ -18,6 +18,8 @@ private slots:
     void changesByAnotherProgramAreSeen_data();
     void changesByAnotherProgramAreSeen();
     void ownNotesAreSeenWithoutRereading();
+    void notesChangedElsewhereAreSeenAtTheNextMove();
+    void refusedReadWaitsForTheNextMove();
 };
 
 namespace {
@@ -29,6 +31,27 @@ QStringList bodies(RecordSet &set)
         result << set.field("body").toString() + "|" + set.field("note").toString();
     return result;
 }
+
+// A book of three plain sections with a record set on it, which has read every section or,
+// without `readAll`, only the index.
+struct ReadBook
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("Vestorin.mdb");
+    std::unique_ptr<BookDatabase> book;
+    std::unique_ptr<RecordSet> set;
+
+    bool open(bool readAll = true)
+    {
+        QString error;
+        if (writeFixtureBook(path, plainSections(3)))
+            book = BookDatabase::open(path, &error);
+        if (!book)
+            return false;
+        set = std::make_unique<RecordSet>(*book);
+        return set->refresh() && (!readAll || bodies(*set).size() == 3);
+    }
+};
 
 } // namespace
 
@@ -86,6 +109,46 @@ void tst_BookReading::ownNotesAreSeenWithoutRereading()
     set.setTableSource();
     QVERIFY(set.refresh());
     QCOMPARE(bodies(set).first(), QString("Body of section 1.|mine"));
+}
+
+void tst_BookReading::notesChangedElsewhereAreSeenAtTheNextMove()
+{
+    ReadBook read;
+    QVERIFY(read.open());
+    RecordSet &set = *read.set;
+
+    QVERIFY(executeSql(read.path, "UPDATE tblMain SET note = 'theirs' WHERE ID = 2"));
+    set.moveFirst();
+    QCOMPARE(set.field("note", 1), QVariant("theirs"));
+    set.findFirst(NoteContains{"THEIRS"});
+    QVERIFY(!set.noMatch());
+    QCOMPARE(set.field("ID").toInt(), 2);
+}
+
+void tst_BookReading::refusedReadWaitsForTheNextMove()
+{
+    ReadBook read;
+    QVERIFY(read.open(false));
+    RecordSet &set = *read.set;
+    SqliteConnection other;
+    QString error;
+    QVERIFY(other.open(read.path, SQLITE_OPEN_READWRITE, &error));
+    QVERIFY(other.exec("BEGIN EXCLUSIVE; UPDATE tblMain SET page = page", &error));
+
+    set.moveNext();
+    QVERIFY(!set.isTextRead());
+    QVERIFY(set.readRefused());
+    QVERIFY(set.field("body").isNull());
+    QVERIFY(other.exec("COMMIT", &error));
+    // Within the same move the file is not asked again, so a page waits on the lock once.
+    QVERIFY(!set.isTextRead(1));
+    QVERIFY(!set.isTextRead());
+
+    set.readAgain();
+    QVERIFY(set.isTextRead());
+    QCOMPARE(set.field("body"), QVariant("Body of section 2."));
+    QVERIFY(set.isTextRead(1));
+    QVERIFY(!set.readRefused());
 }
 
 QTEST_GUILESS_MAIN(tst_BookReading)

@@ -529,14 +529,18 @@ void tst_RecordSet::refusedNoteStaysPending_data()
     QTest::addColumn<QString>("allow");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("rowReloaded");
+    QTest::addColumn<QString>("written");
 
     QTest::newRow("write refused") << "CREATE TRIGGER refuse BEFORE UPDATE ON tblMain "
                                       "BEGIN SELECT RAISE(ABORT, 'refused here'); END"
                                    << "DROP TRIGGER refuse"
-                                   << "refused here" << true;
+                                   << "refused here" << true << "Typed";
+    // The record came back with another program's note, which stays beside the reader's.
     QTest::newRow("record gone") << "DELETE FROM tblMain WHERE ID = 2"
                                  << "INSERT INTO tblMain VALUES (2, 14, '2', 'Back.', 'old')"
-                                 << "no longer" << false;
+                                 << "no longer" << false
+                                 << "Typed\n\n-------- Written in the book file by another "
+                                    "program --------\nold";
 }
 
 void tst_RecordSet::refusedNoteStaysPending()
@@ -545,6 +549,7 @@ void tst_RecordSet::refusedNoteStaysPending()
     QFETCH(QString, allow);
     QFETCH(QString, reason);
     QFETCH(bool, rowReloaded);
+    QFETCH(QString, written);
 
     openBook(plainSections(3));
     QSignalSpy failures(m_set.get(), &RecordSet::noteWriteFailed);
@@ -570,7 +575,7 @@ void tst_RecordSet::refusedNoteStaysPending()
 
     QVERIFY(executeSql(m_path, allow));
     QVERIFY(m_set->flushNotes());
-    QCOMPARE(storedNote(m_path, 2), QVariant("Typed"));
+    QCOMPARE(storedNote(m_path, 2), QVariant(written));
 }
 
 void tst_RecordSet::openRefusesUnusableFiles_data()

@@ -2,12 +2,16 @@
 
 #include "data/bookdatabase.h"
 #include "data/recordset.h"
+#include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextCursor>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,21 +30,19 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, const QStrin
     return button;
 }
 
-// How long after the last keystroke a note is written, and how often a note that the file
-// refused is tried again.
-constexpr int kNoteSaveDelayMs = 1000;
-constexpr int kNoteRetryMs = 3000;
+const QString kUnreadNote = QStringLiteral(
+    "The note of this section cannot be read now: another program holds the book locked.");
 
 } // namespace
 
 DataControl::DataControl(const QString &caption, QWidget *parent)
     : QFrame(parent)
 {
-    m_saveTimer.setSingleShot(true);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
-        if (!saveNotes())
-            m_saveTimer.start(kNoteRetryMs);
-    });
+    for (QTimer *timer : {&m_pauseTimer, &m_maxWaitTimer, &m_retryTimer})
+        timer->setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &DataControl::autosave);
+    connect(&m_maxWaitTimer, &QTimer::timeout, this, &DataControl::autosave);
+    connect(&m_retryTimer, &QTimer::timeout, this, &DataControl::retry);
 
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -128,6 +130,17 @@ bool DataControl::open(const QString &databaseName, QString *error)
         showBoundNote();
         emit reposition();
     });
+    // The box shows the note as written, both texts, and the reader types on where they were.
+    connect(m_recordset.get(), &RecordSet::notesKeptBoth, this, [this] {
+        // Also told while the record set goes, when m_recordset is already empty.
+        if (!m_noteBox || !m_recordset)
+            return;
+        const int caret = m_noteBox->textCursor().position();
+        showBoundNote();
+        QTextCursor cursor = m_noteBox->textCursor();
+        cursor.setPosition(std::min(caret, m_noteBox->document()->characterCount() - 1));
+        m_noteBox->setTextCursor(cursor);
+    });
     return true;
 }
 
@@ -152,8 +165,39 @@ void DataControl::noteTyped()
     if (m_fillingNoteBox || !m_recordset)
         return;
     m_recordset->setCurrentNote(m_noteBox->text());
+    if (!m_recordset->hasPendingNotes())
+        return;
+    m_pauseTimer.start(m_timings.pauseMs);
+    if (!m_maxWaitTimer.isActive())
+        m_maxWaitTimer.start(m_timings.maxWaitMs);
+}
+
+void DataControl::autosave()
+{
+    if (!saveNotes())
+        retryLater();
+}
+
+void DataControl::retry()
+{
+    if (!m_recordset)
+        return;
+    // Once the file answers again, what it refused is shown, whatever has asked it since.
+    m_recordset->readAgain();
+    if (!m_recordset->readRefused()) {
+        showBoundNote();
+        emit textReadAgain();
+    }
     if (m_recordset->hasPendingNotes())
-        m_saveTimer.start(kNoteSaveDelayMs);
+        saveNotes();
+    retryLater();
+}
+
+void DataControl::retryLater()
+{
+    if (m_recordset && (m_recordset->readRefused() || m_recordset->hasPendingNotes())
+        && !m_retryTimer.isActive())
+        m_retryTimer.start(m_timings.retryMs);
 }
 
 void DataControl::fillNoteBox(const QString &text)
@@ -165,17 +209,25 @@ void DataControl::fillNoteBox(const QString &text)
     m_fillingNoteBox = false;
 }
 
-void DataControl::setNotesReadOnly(bool readOnly)
+void DataControl::setNotesReadOnly(const QString &reason)
 {
-    m_notesReadOnly = readOnly;
+    m_readOnlyReason = reason;
     if (m_recordset)
         showBoundNote();
+}
+
+QString DataControl::noteText() const
+{
+    if (m_noteCut)
+        return m_recordset->field(QStringLiteral("note")).toString();
+    return m_noteBox ? m_noteBox->text() : QString();
 }
 
 bool DataControl::saveNotes()
 {
     if (!m_recordset || m_recordset->flushNotes()) {
-        m_saveTimer.stop();
+        m_pauseTimer.stop();
+        m_maxWaitTimer.stop();
         return true;
     }
     return false;
@@ -186,8 +238,15 @@ void DataControl::showBoundNote()
     if (!m_noteBox)
         return;
     const bool noRecord = m_recordset->eof() || m_recordset->bof();
-    m_noteBox->setReadOnly(noRecord || m_notesReadOnly);
+    const bool unread = !noRecord && !m_recordset->isTextRead();
+    const NoteInBox shown = noRecord || unread
+                                ? NoteInBox{}
+                                : noteInBox(m_recordset->field(QStringLiteral("note")).toString());
+    m_noteCut = shown.cut;
+    m_noteBox->setReadOnly(noRecord || unread || shown.cut || !m_readOnlyReason.isEmpty());
+    m_noteBox->setPlaceholderText(unread ? kUnreadNote : m_readOnlyReason);
     if (noRecord)
         return;
-    fillNoteBox(m_recordset->field(QStringLiteral("note")).toString());
+    fillNoteBox(shown.text);
+    retryLater();
 }

@@ -9,6 +9,15 @@ class BookDatabase;
 class RecordSet;
 class TextBox;
 
+// When the note box writes what was typed, and how often it asks the file again for what the
+// file refused.
+struct NoteTimings
+{
+    int pauseMs = 1000;   // after the last key
+    int maxWaitMs = 3000; // after the first key not yet written, even while typing goes on
+    int retryMs = 3000;   // a note the file refused to write or to read
+};
+
 // The data control: a record set over the book with its four arrow buttons and caption, and
 // an optional note box bound to the field note of the current record.
 class DataControl : public QFrame
@@ -28,18 +37,27 @@ public:
     RecordSet &recordset() const { return *m_recordset; }
 
     // The box shows the current record's note, and what the reader types in it becomes that
-    // record's note, written a moment after typing stops and at the latest at the next move.
+    // record's note, written a moment after typing stops, a few seconds after the first key
+    // while typing goes on, and at the latest at the next move. A note that cannot be read
+    // is shown as such and cannot be typed until it is read.
     void bindNote(TextBox *box);
+    void setNoteTimings(const NoteTimings &timings) { m_timings = timings; }
     // Puts `text` in the bound box without making it an edit of the note.
     void fillNoteBox(const QString &text);
-    // Notes cannot be typed: the book is open for reading only.
-    void setNotesReadOnly(bool readOnly);
+    // Notes cannot be typed, for `reason`, which the empty box shows; an empty reason makes
+    // them writable again.
+    void setNotesReadOnly(const QString &reason);
+    // The current record's whole note, also when the box shows only its beginning.
+    QString noteText() const;
     // Writes every pending note now; false when one could not be written.
     bool saveNotes();
 
 signals:
     // After every reposition of the record set, once the bound box shows the current record.
     void reposition();
+    // The file has answered a retry without a move: what it refused before, or what another
+    // program has changed since, can be shown now.
+    void textReadAgain();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -47,11 +65,18 @@ protected:
 private:
     void showBoundNote();
     void noteTyped();
+    void autosave();
+    void retry();
+    void retryLater();
 
     std::unique_ptr<BookDatabase> m_database;
     std::unique_ptr<RecordSet> m_recordset;
     TextBox *m_noteBox = nullptr;
     bool m_fillingNoteBox = false;
-    bool m_notesReadOnly = false;
-    QTimer m_saveTimer;
+    bool m_noteCut = false;
+    QString m_readOnlyReason;
+    NoteTimings m_timings;
+    QTimer m_pauseTimer;
+    QTimer m_maxWaitTimer;
+    QTimer m_retryTimer;
 };

@@ -190,6 +190,7 @@ void frmMain::buildControls()
 void frmMain::connectControls()
 {
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
+    connect(datMain, &DataControl::textReadAgain, this, &frmMain::showTextReadAgain);
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
@@ -295,6 +296,9 @@ bool frmMain::LocateBookDatabase()
             [this](const QString &message) {
                 m_seams.prompter.critical(message, title());
             });
+    connect(&datMain->recordset(), &RecordSet::notesKeptBoth, this, [this](const QString &message) {
+        m_seams.prompter.information(message, title());
+    });
     return true;
 }
 
@@ -363,8 +367,7 @@ void frmMain::offerWritableCopy()
         if (datMain->databaseName() != book && !datMain->open(book, &problem))
             return;
     }
-    datMain->setNotesReadOnly(true);
-    txtNote->setPlaceholderText(
+    datMain->setNotesReadOnly(
         QStringLiteral("Notes cannot be kept in this book file: it cannot be written."));
 }
 
@@ -440,6 +443,20 @@ void frmMain::SetPageCaption(const QVariant &firstPage, const QString &lastPage)
 {
     setWindowTitle(pageCaption(datMain->recordset().field(QStringLiteral("roman")), firstPage,
                                lastPage, m_state.QueryActive));
+}
+
+// Only a page that showed text as unread is shown again, and the reader keeps the focus and,
+// on any other page, the place they were reading.
+void frmMain::showTextReadAgain()
+{
+    const ComposedPage page =
+        composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
+    if (page.text == txtMain->text())
+        return;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    ShowPage();
+    if (focus)
+        focus->setFocus();
 }
 
 void frmMain::datMainReposition()
@@ -878,7 +895,8 @@ void frmMain::ExportPage()
 {
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
                pageExportText(windowTitle(), txtMain->text(),
-                              datMain->recordset().field(QStringLiteral("page")), txtNote->text()));
+                              datMain->recordset().field(QStringLiteral("page")),
+                              datMain->noteText()));
 }
 
 void frmMain::copyPageSelection()

@@ -86,6 +86,7 @@ private:
     void resizeHandler();
     void applyLayout();
     void datMainReposition();
+    void showTextReadAgain();
 
     void hsbMainScroll(int value);
     void hsbMainChange(int value);

@@ -8,6 +8,8 @@
 namespace {
 
 const QString kParagraphEnd = QStringLiteral("\r\n\r\n");
+const QVariant kUnreadSection = QStringLiteral(
+    "The text of this section cannot be read now: another program holds the book locked.");
 
 QString fieldText(const QVariant &value)
 {
@@ -68,7 +70,8 @@ ComposedPage composePage(const RecordSet &set, int sectionsPerPage)
     QString text;
     // Past the limit the rest would be cut off anyway.
     for (int ahead = 0; ahead < shown && text.size() <= kPageLengthLimit; ++ahead)
-        text += sectionText(set.field(roman, ahead), set.field(body, ahead));
+        text += sectionText(set.field(roman, ahead),
+                            set.isTextRead(ahead) ? set.field(body, ahead) : kUnreadSection);
     page.text = limitPageLength(text);
     const int lastAhead = sectionsPerPage <= 0 ? 0 : std::min(sectionsPerPage, available - 1);
     page.lastPage = fieldText(set.field(pageField, lastAhead));
