@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "fixturebook.h"
 #include "tools/samplebook.h"
 
@@ -45,7 +46,9 @@ private slots:
     void scaledBodiesRepeatTheText();
     void neverReplacesWhatIsThere_data();
     void neverReplacesWhatIsThere();
-    void missingFolderLeavesNothing();
+    void makesMissingFolders();
+    void fullDiskLeavesNothing();
+    void folderThatCannotBeMadeLeavesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -247,14 +250,42 @@ void TestSampleBook::neverReplacesWhatIsThere()
     QVERIFY(!QFile::exists(linkTarget));
 }
 
-void TestSampleBook::missingFolderLeavesNothing()
+void TestSampleBook::makesMissingFolders()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("missing"));
+    const QString path = dir.filePath(QStringLiteral("Vestorin/books/Vestorin.mdb"));
     QString error;
-    QVERIFY(!writeSampleBook(folder + QStringLiteral("/Vestorin.mdb"), 1, &error));
-    QVERIFY2(error.contains(folder), qPrintable(error));
+    QVERIFY2(writeSampleBook(path, 1, &error), qPrintable(error));
+    QCOMPARE(fileBytes(path), fileBytes(m_book));
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("Vestorin/books"))),
+             QStringList{QStringLiteral("Vestorin.mdb")});
+}
+
+void TestSampleBook::fullDiskLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vestorin/Vestorin.mdb"));
+    QString error;
+    {
+        FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
+        QVERIFY(!writeSampleBook(path, 1, &error));
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot write the book file ") + path),
+             qPrintable(error));
+    // The folder made for it goes too.
     QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
+void TestSampleBook::folderThatCannotBeMadeLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("missing"));
+    QVERIFY(QFile(file).open(QIODevice::NewOnly));
+    QString error;
+    QVERIFY(!writeSampleBook(file + QStringLiteral("/Vestorin.mdb"), 1, &error));
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("missing")});
 }
 
 QTEST_GUILESS_MAIN(TestSampleBook)
