@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the plain build, the same suite built with the
-# address and undefined-behaviour sanitizers, and the fuzz targets for a short while.
+# address and undefined-behaviour sanitizers, once more built as other systems would build it
+# (the plain platform code, no Access import), and the fuzz targets for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,6 +21,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 unset ASAN_OPTIONS UBSAN_OPTIONS
+
+echo "== Tests of the plain platform code, without the Access import (build-plain/)"
+# The code paths Windows and macOS would take, compiled and run here: platform/ and the book
+# tool without their Linux calls, and no libmdb. Unoptimised, for a short build. The real-window
+# test stays in: in two seconds it runs this build's program on an X server.
+cmake -S . -B build-plain -DORSAVINE_WARNINGS_AS_ERRORS=ON -DORSAVINE_PLAIN_PLATFORM=ON \
+    -DORSAVINE_ACCESS=OFF
+cmake --build build-plain -j"$jobs"
+(cd build-plain && ctest --output-on-failure -j"$jobs")
 
 echo "== Fuzz targets, 20 seconds each (build-fuzz/)"
 if command -v clang++ >/dev/null; then
