@@ -331,8 +331,9 @@ void tst_AccessImport::lostPageIsNoEmptyBook()
 
     QString error;
     QVERIFY(!importAccessBook(path, dir.filePath("Vestorin.mdb"), &error));
-    QCOMPARE(error, path + ": the table tblMain holds 12 records, but only 0 can be read: it is "
-                           "damaged, encrypted or not an Access database");
+    QCOMPARE(error, path
+                        + ": the table tblMain holds 12 records, but only 0 can be read: it is "
+                          "damaged, encrypted or not an Access database");
     QCOMPARE(entriesOf(dir.path()), QStringList{"damaged.mdb"});
 }
 

@@ -155,8 +155,8 @@ public:
                 return false;
             }
         }
-        *error = u"Cannot create a file in %1: every name tried is taken"_s.arg(
-            target.absolutePath());
+        *error =
+            u"Cannot create a file in %1: every name tried is taken"_s.arg(target.absolutePath());
         return false;
     }
     const QString &name() const { return m_name; }
