@@ -1,5 +1,6 @@
 #include "filesizelimit.h"
 #include "fixturebook.h"
+#include "tools/newfile.h"
 #include "tools/samplebook.h"
 
 #include "app/fixedtables.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,8 @@ private slots:
     void scaledBodiesRepeatTheText();
     void neverReplacesWhatIsThere_data();
     void neverReplacesWhatIsThere();
+    void nameTakenMeanwhileIsKept_data();
+    void nameTakenMeanwhileIsKept();
     void makesMissingFolders();
     void fullDiskLeavesNothing();
     void folderThatCannotBeMadeLeavesNothing();
@@ -248,6 +252,41 @@ void TestSampleBook::neverReplacesWhatIsThere()
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(entriesOf(dir.path()), entries);
     QVERIFY(!QFile::exists(linkTarget));
+}
+
+void TestSampleBook::nameTakenMeanwhileIsKept_data()
+{
+    QTest::addColumn<Existing>("existing");
+    QTest::newRow("other file") << Existing::OtherFile;
+    QTest::newRow("link to nothing") << Existing::DanglingLink;
+}
+
+// Another program takes the name while the file is written: what it put there stays, whichever
+// way this build puts a file in place.
+void TestSampleBook::nameTakenMeanwhileIsKept()
+{
+    QFETCH(Existing, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    const QString linkTarget = dir.filePath(QStringLiteral("elsewhere.txt"));
+    const auto takeTheName = [&](const QString &temporaryPath, QString *) {
+        QFile mine(temporaryPath);
+        QFile theirs(path);
+        return mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4
+               && (existing == Existing::DanglingLink
+                       ? QFile::link(linkTarget, path)
+                       : theirs.open(QIODevice::NewOnly) && theirs.write("theirs") == 6);
+    };
+    QString error;
+    QVERIFY(!createNewFile(path, takeTheName, &error));
+    QCOMPARE(error, alreadyExists(path));
+    if (existing == Existing::DanglingLink) {
+        QCOMPARE(QFileInfo(path).symLinkTarget(), linkTarget);
+        QVERIFY(!QFile::exists(linkTarget));
+    } else {
+        QCOMPARE(fileBytes(path), QByteArray("theirs"));
+    }
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
 }
 
 void TestSampleBook::makesMissingFolders()

@@ -26,6 +26,13 @@ QString cannotPutInPlace(const QString &path, const QString &reason)
     return u"Cannot put the file at %1: %2"_s.arg(path, reason);
 }
 
+// Something is at `path`, be it only a link to nothing.
+bool isTaken(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
 #if defined(Q_OS_LINUX) && !defined(ORSAVINE_PLAIN_PLATFORM)
 
 QString systemError(int cause)
@@ -71,16 +78,15 @@ bool syncFile(const QString &, QString *)
     return true;
 }
 
-// QFile::rename refuses to replace what is at `to`; its answer is checked, so that a name
-// taken meanwhile reads as taken.
+// QFile::rename refuses a name a file holds, but not one a dangling link holds: where its own
+// rename fails it copies, through the link. So nothing may be at `to` when it is called, and a
+// refusal reads as taken when something is there after all.
 bool putInPlace(const QString &from, const QString &to, QString *error)
 {
     QFile file(from);
-    if (file.rename(to))
+    if (!isTaken(to) && file.rename(to))
         return true;
-    const QFileInfo target(to);
-    *error = target.exists() || target.isSymLink() ? alreadyExists(to)
-                                                   : cannotPutInPlace(to, file.errorString());
+    *error = isTaken(to) ? alreadyExists(to) : cannotPutInPlace(to, file.errorString());
     return false;
 }
 
@@ -187,7 +193,7 @@ bool createNewFile(const QString &path,
                    QString *error, std::optional<QFileDevice::Permissions> permissions)
 {
     const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
+    if (isTaken(path)) {
         *error = alreadyExists(path);
         return false;
     }
