@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the plain build, the same suite built with the
+# Sets everything up and runs every test: the default build, the same suite built with the
 # address and undefined-behaviour sanitizers, once more built as other systems would build it
 # (the plain platform code, no Access import), and the fuzz targets for a short while.
 set -euo pipefail
@@ -40,5 +40,5 @@ else
     echo "clang++ is not installed: fuzz targets skipped"
 fi
 echo "== All tests passed"
-# The plain suite's summary once more, so that the run ends with it.
+# The default suite's summary once more, so that the run ends with it.
 grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest.log | tail -1

@@ -11,6 +11,9 @@
 QuietStderr::QuietStderr()
     : m_saved(::dup(STDERR_FILENO))
 {
+    // Without a copy to restore, standard error is left alone.
+    if (m_saved < 0)
+        return;
     std::fflush(stderr);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {

@@ -14,5 +14,6 @@ public:
     QuietStderr &operator=(const QuietStderr &) = delete;
 
 private:
-    int m_saved = -1;
+    // Unused where standard error is left alone.
+    [[maybe_unused]] int m_saved = -1;
 };
