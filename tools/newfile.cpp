@@ -92,8 +92,8 @@ bool putInPlace(const QString &from, const QString &to, QString *error)
 
 #endif
 
-// The folders of `path` that are missing, the deepest last, made on request and removed
-// again (while still empty) unless kept.
+// `folder` and those above it that are missing, made on request and removed again (while
+// still empty) unless kept.
 class NewFolders
 {
 public:
@@ -136,12 +136,12 @@ private:
 class TemporaryFile
 {
 public:
+    TemporaryFile() = default;
     ~TemporaryFile()
     {
         if (!m_name.isEmpty())
             QFile::remove(m_name);
     }
-    TemporaryFile() = default;
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
