@@ -1,6 +1,6 @@
 #include "platform/foldersync.h"
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(ORSAVINE_PLAIN_PLATFORM)
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "platform/terminationsignals.h"
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(ORSAVINE_PLAIN_PLATFORM)
 
 #include <QSocketNotifier>
 

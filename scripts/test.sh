@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the plain build, the same suite built with the
-# address and undefined-behaviour sanitizers, and the fuzz targets for a short while.
+# Sets everything up and runs every test: the default build, the same suite built with the
+# address and undefined-behaviour sanitizers, once more built as other systems would build it
+# (the plain platform code, no Access import), and the fuzz targets for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,6 +22,15 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
+echo "== Tests of the plain platform code, without the Access import (build-plain/)"
+# The code paths Windows and macOS would take, compiled and run here: platform/ and the book
+# tool without their Linux calls, and no libmdb. Unoptimised, for a short build. The real-window
+# test stays in: in two seconds it runs this build's program on an X server.
+cmake -S . -B build-plain -DORSAVINE_WARNINGS_AS_ERRORS=ON -DORSAVINE_PLAIN_PLATFORM=ON \
+    -DORSAVINE_ACCESS=OFF
+cmake --build build-plain -j"$jobs"
+(cd build-plain && ctest --output-on-failure -j"$jobs")
+
 echo "== Fuzz targets, 20 seconds each (build-fuzz/)"
 if command -v clang++ >/dev/null; then
     # A fixed seed: the test command passes or fails the same way every time; fuzz/run by
@@ -30,5 +40,5 @@ else
     echo "clang++ is not installed: fuzz targets skipped"
 fi
 echo "== All tests passed"
-# The plain suite's summary once more, so that the run ends with it.
+# The default suite's summary once more, so that the run ends with it.
 grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest.log | tail -1

@@ -3,7 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Every file this process writes stops growing at `bytes` until the object goes.
+// Every file this process, and a child it starts meanwhile, writes stops growing at `bytes`
+// until the object goes, as on a full disk.
 class FileSizeLimit
 {
 public:

@@ -7,7 +7,8 @@ QString accessFixtureFolder()
 {
     const QByteArray fixtures = qgetenv("ORSAVINE_FIXTURES");
     const QString folder = QDir::cleanPath(QString::fromLocal8Bit(fixtures) + "/access");
-    return !fixtures.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    return kAccessImportBuilt && !fixtures.isEmpty() && QFileInfo(folder).isDir() ? folder
+                                                                                  : QString();
 }
 
 QStringList entriesOf(const QString &folder)

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,28 @@ QString mismatch(const QVariant &mine, const QJsonValue &reference)
                  .left(60));
 }
 
+// Marks every data page of the Jet 4 table whose definition names the field `field` as a
+// page of no kind, as a torn write leaves it; the number of pages so damaged.
+int loseDataPages(QByteArray &bytes, const QString &field)
+{
+    constexpr qsizetype kPage = 4096;
+    const QByteArray name(reinterpret_cast<const char *>(field.utf16()), field.size() * 2);
+    qint32 definition = -1;
+    for (qsizetype page = 0; (page + 1) * kPage <= bytes.size(); ++page) {
+        if (bytes.at(page * kPage) == 2 && bytes.mid(page * kPage, kPage).contains(name))
+            definition = qint32(page);
+    }
+    int damaged = 0;
+    for (qsizetype page = 0; (page + 1) * kPage <= bytes.size() && definition > 0; ++page) {
+        const char *start = bytes.constData() + page * kPage;
+        if (start[0] == 1 && qFromLittleEndian<qint32>(start + 4) == definition) {
+            bytes[page * kPage] = 0;
+            ++damaged;
+        }
+    }
+    return damaged;
+}
+
 } // namespace
 
 class tst_AccessImport : public QObject
@@ -82,6 +105,7 @@ private slots:
     void convertsBooks();
     void refusesFilesWithoutTblMain_data();
     void refusesFilesWithoutTblMain();
+    void lostPageIsNoEmptyBook();
 };
 
 void tst_AccessImport::decodesStoredText_data()
@@ -287,6 +311,30 @@ void tst_AccessImport::refusesFilesWithoutTblMain()
     QVERIFY(!importAccessBook(path, dir.filePath("Vestorin.mdb"), &error));
     QCOMPARE(error, path + ": it has no table tblMain");
     QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
+// libmdb ends the scan at a page it cannot read without a word: a book of no sections must
+// not come of it.
+void tst_AccessImport::lostPageIsNoEmptyBook()
+{
+    const QString folder = accessFixtureFolder();
+    if (folder.isEmpty())
+        QSKIP(kNoAccessFixtures);
+    QTemporaryDir dir;
+    QByteArray bytes = fileBytes(folder + "/book-jet4.mdb");
+    QVERIFY(loseDataPages(bytes, "roman") > 0);
+    const QString path = dir.filePath("damaged.mdb");
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::NewOnly));
+    QCOMPARE(damaged.write(bytes), bytes.size());
+    damaged.close();
+
+    QString error;
+    QVERIFY(!importAccessBook(path, dir.filePath("Vestorin.mdb"), &error));
+    QCOMPARE(error, path
+                        + ": the table tblMain holds 12 records, but only 0 can be read: it is "
+                          "damaged, encrypted or not an Access database");
+    QCOMPARE(entriesOf(dir.path()), QStringList{"damaged.mdb"});
 }
 
 QTEST_GUILESS_MAIN(tst_AccessImport)

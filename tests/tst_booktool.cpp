@@ -1,14 +1,21 @@
+#include "filesizelimit.h"
 #include "fixturebook.h"
 #include "sharedfixtures.h"
+#include "tools/inputfile.h"
 #include "tools/notesexport.h"
 #include "tools/textimport.h"
 
 #include "app/fixedtables.h"
+#include "data/accessbook.h"
 #include "data/bookdatabase.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +57,32 @@ bool writeFile(const QString &path, const QByteArray &contents)
     return file.open(QIODevice::NewOnly) && file.write(contents) == contents.size();
 }
 
+const QByteArray kJetHeader("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24);
+
+// The permission bits of a file, as ls shows them in octal.
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// The process's umask for as long as it lives; the tool started meanwhile inherits it.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask)
+        : m_saved(::umask(mask))
+    {}
+    ~Umask() { ::umask(m_saved); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_saved;
+};
+
 } // namespace
 
 class tst_BookTool : public QObject
@@ -69,6 +102,15 @@ private slots:
     void textFormatErrors();
     void notesText();
     void exportsNotes();
+    void refusesWhatIsNotAFile_data();
+    void refusesWhatIsNotAFile();
+    void refusesAFileLargerThanAnyBook();
+    void makesTheFolderOfOut();
+    void fullDiskIsAFailure_data();
+    void fullDiskIsAFailure();
+    void newFilesGetTheirMode_data();
+    void newFilesGetTheirMode();
+    void buildWithoutAccessSaysWhereToConvert();
 };
 
 void tst_BookTool::helpShowsUsage_data()
@@ -149,9 +191,10 @@ void tst_BookTool::neverOverwritesOut()
 
 void tst_BookTool::damagedAccessFileGetsOneLine()
 {
+    if (!kAccessImportBuilt)
+        QSKIP(kNoAccessFixtures);
     QTemporaryDir dir;
-    QByteArray bytes("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24);
-    bytes += QByteArray(8 * 4096, '\x5a');
+    const QByteArray bytes = kJetHeader + QByteArray(8 * 4096, '\x5a');
     QVERIFY(writeFile(dir.filePath("Vestorin.mdb"), bytes));
     const Run run = runTool({"import-access", "Vestorin.mdb", "out.mdb"}, dir.path());
     QCOMPARE(run.exitCode, 1);
@@ -252,6 +295,187 @@ void tst_BookTool::exportsNotes()
     QCOMPARE(QString::fromUtf8(fileBytes(dir.filePath("notes.txt"))),
              QString("II, page 14: Body of section 2.\r\nMein Gedanke, mit í\r\n\r\n"));
     QCOMPARE(entriesOf(dir.path()), (QStringList{"Vestorin.mdb", "notes.txt"}));
+}
+
+void tst_BookTool::refusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = "it is not a regular file but a device, a pipe or a socket; the "
+                               "book tool reads regular files only";
+    QTest::newRow("import-text, a pipe") << "import-text"
+                                         << "fifo" << notRegular;
+    QTest::newRow("import-text, a link to a pipe") << "import-text"
+                                                   << "link" << notRegular;
+    QTest::newRow("import-text, /dev/zero") << "import-text"
+                                            << "/dev/zero" << notRegular;
+    QTest::newRow("import-text, a folder") << "import-text"
+                                           << "folder"
+                                           << "it is a folder, not a file";
+    QTest::newRow("import-access, a pipe") << "import-access"
+                                           << "fifo" << notRegular;
+    QTest::newRow("import-access, a folder") << "import-access"
+                                             << "folder"
+                                             << "it is a folder, not a file";
+    QTest::newRow("export-notes, a pipe") << "export-notes"
+                                          << "fifo" << notRegular;
+}
+
+// Opening a pipe waits for a writer and /dev/zero never ends: neither is opened.
+void tst_BookTool::refusesWhatIsNotAFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.filePath("fifo"), dir.filePath("link")));
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const QStringList entries = entriesOf(dir.path());
+
+    const Run run = runTool({command, file, "out"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), "orsavine-book: " + file + ": " + reason + '\n');
+    QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void tst_BookTool::refusesAFileLargerThanAnyBook()
+{
+    QTemporaryDir dir;
+    QFile big(dir.filePath("book.txt"));
+    QVERIFY(big.open(QIODevice::NewOnly));
+    big.write(kExample);
+    // Sparse: it takes no room on the disk.
+    QVERIFY(big.resize(kMaxInputBytes + 1));
+    big.close();
+
+    const Run run = runTool({"import-text", "book.txt", "out"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("orsavine-book: book.txt: it is larger than 512 MiB, far more "
+                                 "than any book, so it is not read\n"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"book.txt"});
+}
+
+// As on a new account: orsavine-book import-text mybook.txt ~/Vestorin/Vestorin.mdb.
+void tst_BookTool::makesTheFolderOfOut()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("mybook.txt"), kExample));
+    const Run run = runTool(
+        {"import-text", "mybook.txt", dir.filePath("home/Vestorin/Vestorin.mdb")}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(entriesOf(dir.filePath("home/Vestorin")), QStringList{"Vestorin.mdb"});
+    QString error;
+    QVERIFY2(BookDatabase::open(dir.filePath("home/Vestorin/Vestorin.mdb"), &error),
+             qPrintable(error));
+}
+
+void tst_BookTool::fullDiskIsAFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("import-text") << QStringList{"import-text", "book.txt", "new/out"}
+                                 << "Cannot write the book file new/out: ";
+    QTest::newRow("sample") << QStringList{"sample", "new/out"}
+                            << "Cannot write the book file new/out: ";
+    QTest::newRow("export-notes") << QStringList{"export-notes", "book.mdb", "new/out"}
+                                  << "Cannot write new/out: ";
+}
+
+// A full disk: the tool says so, and leaves neither a file nor the folder it made for it.
+void tst_BookTool::fullDiskIsAFailure()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QByteArray text = kExample;
+    text += QByteArray("IV 7\n") + QByteArray(32 * 1024, 'w') + '\n';
+    QVERIFY(writeFile(dir.filePath("book.txt"), text));
+    QList<FixtureSection> sections = plainSections(3);
+    sections[1].note = QString(32 * 1024, 'n');
+    QVERIFY(writeFixtureBook(dir.filePath("book.mdb"), sections));
+    const QStringList entries = entriesOf(dir.path());
+
+    Run run;
+    {
+        FileSizeLimit limit(16 * 1024);
+        QVERIFY(limit.active());
+        run = runTool(arguments, dir.path());
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("orsavine-book: " + error.toUtf8()), run.err.constData());
+    QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void tst_BookTool::newFilesGetTheirMode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("original");
+    QTest::addColumn<int>("mode");
+    // The notes export and the sample have no original: the umask decides.
+    QTest::newRow("export-notes, umask 077")
+        << QStringList{"export-notes", "book.mdb", "out"} << 077 << 0644 << 0600;
+    QTest::newRow("export-notes, umask 027")
+        << QStringList{"export-notes", "book.mdb", "out"} << 027 << 0644 << 0640;
+    QTest::newRow("sample, umask 077") << QStringList{"sample", "out"} << 077 << 0644 << 0600;
+    QTest::newRow("sample, umask 022") << QStringList{"sample", "out"} << 022 << 0644 << 0644;
+    // A converted book keeps its original's mode, and its owner can always write its notes.
+    QTest::newRow("import-text, 0600")
+        << QStringList{"import-text", "original", "out"} << 022 << 0600 << 0600;
+    QTest::newRow("import-text, 0664 under umask 077")
+        << QStringList{"import-text", "original", "out"} << 077 << 0664 << 0664;
+    QTest::newRow("import-text, read-only")
+        << QStringList{"import-text", "original", "out"} << 022 << 0444 << 0644;
+    if (!accessFixtureFolder().isEmpty())
+        QTest::newRow("import-access, 0600")
+            << QStringList{"import-access", "original", "out"} << 022 << 0600 << 0600;
+}
+
+void tst_BookTool::newFilesGetTheirMode()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mask);
+    QFETCH(int, original);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(writeFixtureBook(dir.filePath("book.mdb"), plainSections(3)));
+    const QString source = dir.filePath("original");
+    if (arguments.first() == "import-access")
+        QVERIFY(copyFile(accessFixtureFolder() + "/book-jet4.mdb", source));
+    else
+        QVERIFY(writeFile(source, kExample));
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), mode_t(original)) == 0);
+
+    Run run;
+    {
+        const Umask scoped(static_cast<mode_t>(mask));
+        run = runTool(arguments, dir.path());
+    }
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::number(modeOf(dir.filePath("out")), 8), QString::number(mode, 8));
+}
+
+void tst_BookTool::buildWithoutAccessSaysWhereToConvert()
+{
+    if (kAccessImportBuilt)
+        QSKIP("this build converts Access files");
+    const QString reason = "this build of Orsavine cannot convert Access files; on a computer "
+                           "whose Orsavine can, convert it with \"orsavine-book import-access "
+                           "FILE OUT\" and put OUT in its place";
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFile(book, kJetHeader + QByteArray(8 * 4096, '\x5a')));
+    const Run run = runTool({"import-access", "Vestorin.mdb", "out.mdb"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), "orsavine-book: Vestorin.mdb: " + reason + '\n');
+
+    // The program shows the tool's answer when it meets an Access book.
+    const AccessConversion conversion = convertAccessBook(book, QStringLiteral(ORSAVINE_BOOK_TOOL));
+    QVERIFY(!conversion.converted);
+    QVERIFY2(conversion.message.contains(": " + reason + '.'), qPrintable(conversion.message));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 }
 
 QTEST_GUILESS_MAIN(tst_BookTool)

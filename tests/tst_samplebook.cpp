@@ -1,4 +1,6 @@
+#include "filesizelimit.h"
 #include "fixturebook.h"
+#include "tools/newfile.h"
 #include "tools/samplebook.h"
 
 #include "app/fixedtables.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +48,11 @@ private slots:
     void scaledBodiesRepeatTheText();
     void neverReplacesWhatIsThere_data();
     void neverReplacesWhatIsThere();
-    void missingFolderLeavesNothing();
+    void nameTakenMeanwhileIsKept_data();
+    void nameTakenMeanwhileIsKept();
+    void makesMissingFolders();
+    void fullDiskLeavesNothing();
+    void folderThatCannotBeMadeLeavesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -247,14 +254,77 @@ void TestSampleBook::neverReplacesWhatIsThere()
     QVERIFY(!QFile::exists(linkTarget));
 }
 
-void TestSampleBook::missingFolderLeavesNothing()
+void TestSampleBook::nameTakenMeanwhileIsKept_data()
+{
+    QTest::addColumn<Existing>("existing");
+    QTest::newRow("other file") << Existing::OtherFile;
+    QTest::newRow("link to nothing") << Existing::DanglingLink;
+}
+
+// Another program takes the name while the file is written: what it put there stays, whichever
+// way this build puts a file in place.
+void TestSampleBook::nameTakenMeanwhileIsKept()
+{
+    QFETCH(Existing, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    const QString linkTarget = dir.filePath(QStringLiteral("elsewhere.txt"));
+    const auto takeTheName = [&](const QString &temporaryPath, QString *) {
+        QFile mine(temporaryPath);
+        QFile theirs(path);
+        return mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4
+               && (existing == Existing::DanglingLink
+                       ? QFile::link(linkTarget, path)
+                       : theirs.open(QIODevice::NewOnly) && theirs.write("theirs") == 6);
+    };
+    QString error;
+    QVERIFY(!createNewFile(path, takeTheName, &error));
+    QCOMPARE(error, alreadyExists(path));
+    if (existing == Existing::DanglingLink) {
+        QCOMPARE(QFileInfo(path).symLinkTarget(), linkTarget);
+        QVERIFY(!QFile::exists(linkTarget));
+    } else {
+        QCOMPARE(fileBytes(path), QByteArray("theirs"));
+    }
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
+}
+
+void TestSampleBook::makesMissingFolders()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("missing"));
+    const QString path = dir.filePath(QStringLiteral("Vestorin/books/Vestorin.mdb"));
     QString error;
-    QVERIFY(!writeSampleBook(folder + QStringLiteral("/Vestorin.mdb"), 1, &error));
-    QVERIFY2(error.contains(folder), qPrintable(error));
+    QVERIFY2(writeSampleBook(path, 1, &error), qPrintable(error));
+    QCOMPARE(fileBytes(path), fileBytes(m_book));
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("Vestorin/books"))),
+             QStringList{QStringLiteral("Vestorin.mdb")});
+}
+
+void TestSampleBook::fullDiskLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vestorin/Vestorin.mdb"));
+    QString error;
+    {
+        FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
+        QVERIFY(!writeSampleBook(path, 1, &error));
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot write the book file ") + path),
+             qPrintable(error));
+    // The folder made for it goes too.
     QVERIFY(entriesOf(dir.path()).isEmpty());
+}
+
+void TestSampleBook::folderThatCannotBeMadeLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("missing"));
+    QVERIFY(QFile(file).open(QIODevice::NewOnly));
+    QString error;
+    QVERIFY(!writeSampleBook(file + QStringLiteral("/Vestorin.mdb"), 1, &error));
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("missing")});
 }
 
 QTEST_GUILESS_MAIN(TestSampleBook)

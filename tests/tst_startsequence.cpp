@@ -156,10 +156,12 @@ void tst_StartSequence::missingBookEndsWithoutSettings()
 void tst_StartSequence::terminationSignalEndsAsExitDoes_data()
 {
     QTest::addColumn<int>("signal");
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(ORSAVINE_PLAIN_PLATFORM)
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGHUP") << SIGHUP;
+#else
+    QSKIP("the termination signals are caught by the Linux platform code only");
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "tools/accessimport.h"
 
 #include "tools/accessreader.h"
+#include "tools/newfile.h"
 
 #include <QSet>
 
@@ -99,5 +100,5 @@ bool importAccessBook(const QString &file, const QString &out, QString *error)
         *error = u"%1: %2"_s.arg(file, reason);
         return false;
     }
-    return writeBookFile(out, sections, error);
+    return writeBookFile(out, sections, error, permissionsFrom(file));
 }

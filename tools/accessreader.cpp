@@ -1,6 +1,8 @@
 #include "tools/accessreader.h"
 
+#include "tools/inputfile.h"
 #include "tools/jettext.h"
+#include "tools/quietstderr.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -78,12 +80,9 @@ AccessFile::~AccessFile() = default;
 
 std::unique_ptr<AccessFile> AccessFile::open(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    if (!checkInputFile(path, true, error))
         return nullptr;
-    }
-    file.close();
+    const QuietStderr quiet;
     MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb) {
         *error = kDamaged;
@@ -125,6 +124,7 @@ bool AccessFile::readTable(const QString &name, AccessTable &table, QString *err
         *error = QStringLiteral("it has no table %1").arg(name);
         return false;
     }
+    const QuietStderr quiet;
     TablePointer definition(mdb_read_table(found));
     if (!definition || !mdb_read_columns(definition.get())) {
         *error = QStringLiteral("the table %1 cannot be read: %2").arg(name, kDamaged);

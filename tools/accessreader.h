@@ -18,7 +18,8 @@ struct AccessTable
 };
 
 // An Access database (Jet 3, Jet 4 or ACE) opened for reading with libmdb; the file is never
-// written. Errors are worded for the reader, as "it has no table tblMain".
+// written. Errors are worded for the reader, as "it has no table tblMain". A build without
+// libmdb opens none, and says how to convert the file elsewhere.
 class AccessFile
 {
 public:

@@ -38,7 +38,8 @@ bool insertSections(const QString &path, const QList<BookSection> &sections, QSt
 
 } // namespace
 
-bool writeBookFile(const QString &path, const QList<BookSection> &sections, QString *error)
+bool writeBookFile(const QString &path, const QList<BookSection> &sections, QString *error,
+                   std::optional<QFileDevice::Permissions> permissions)
 {
     return createNewFile(
         path,
@@ -48,5 +49,5 @@ bool writeBookFile(const QString &path, const QList<BookSection> &sections, QStr
             *reason = u"Cannot write the book file %1: %2"_s.arg(path, *reason);
             return false;
         },
-        error);
+        error, permissions);
 }

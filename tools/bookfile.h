@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 // One record of a book file; a null QVariant is stored as NULL.
 struct BookSection
@@ -14,6 +17,8 @@ struct BookSection
     QVariant note;
 };
 
-// Writes a new book file at `path` holding `sections`, committed in one transaction. Never
-// replaces an existing file and never leaves a partial one; false with `error` on failure.
-bool writeBookFile(const QString &path, const QList<BookSection> &sections, QString *error);
+// Writes a new book file at `path` holding `sections`, committed in one transaction, with
+// `permissions` or those the umask gives. Never replaces an existing file and never leaves a
+// partial one; false with `error` on failure.
+bool writeBookFile(const QString &path, const QList<BookSection> &sections, QString *error,
+                   std::optional<QFileDevice::Permissions> permissions = std::nullopt);

@@ -1,5 +1,6 @@
 #include "tools/notesexport.h"
 
+#include "tools/inputfile.h"
 #include "tools/newfile.h"
 
 #include <QFile>
@@ -51,9 +52,11 @@ QString notesText(const std::vector<BookRow> &rows)
 bool exportNotes(const QString &book, const QString &out, QString *error)
 {
     QString reason;
-    const auto database = BookDatabase::open(book, &reason);
+    std::unique_ptr<BookDatabase> database;
     std::vector<BookRow> rows;
-    if (!database || !database->readAll(rows, &reason)) {
+    // A book is read page by page, never whole: it is not bounded as the imports' input is.
+    if (!checkInputFile(book, false, &reason) || !(database = BookDatabase::open(book, &reason))
+        || !database->readAll(rows, &reason)) {
         *error = u"%1: %2"_s.arg(book, reason);
         return false;
     }

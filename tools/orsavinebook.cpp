@@ -1,4 +1,5 @@
 #include "tools/accessimport.h"
+#include "tools/inputfile.h"
 #include "tools/notecommands.h"
 #include "tools/notesexport.h"
 #include "tools/samplebook.h"
@@ -10,9 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +77,12 @@ void printUsage(std::FILE *to)
                to);
     for (const Command &command : kCommands)
         std::fprintf(to, "  %s %s\n", command.name, command.arguments);
-    std::fputs("\nOUT must not exist yet: it is never overwritten, and it appears whole or not at "
-               "all.\nExit status: 0 done, 1 failed, 2 OUT exists, 64 wrong arguments.\n",
-               to);
+    std::fprintf(to,
+                 "\nOUT must not exist yet: it is never overwritten, and it appears whole or not "
+                 "at all.\nMissing folders of OUT are made. FILE and BOOK must be regular files; "
+                 "FILE\nis read up to %lld MiB.\n"
+                 "Exit status: 0 done, 1 failed, 2 OUT exists, 64 wrong arguments.\n",
+                 static_cast<long long>(kMaxInputBytes >> 20));
 }
 
 void printCommandHelp(const Command &command)
@@ -96,34 +98,6 @@ int usageError(const QString &message)
     std::fprintf(stderr, "orsavine-book: %s (see orsavine-book --help)\n", qPrintable(message));
     return kUsage;
 }
-
-// libmdb reports what it meets in a damaged file on stderr, several lines of it; the tool's
-// answer is its own one line.
-class QuietStderr
-{
-public:
-    QuietStderr()
-        : m_saved(::dup(STDERR_FILENO))
-    {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            ::dup2(null, STDERR_FILENO);
-            ::close(null);
-        }
-    }
-    ~QuietStderr()
-    {
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
-
-private:
-    int m_saved;
-};
 
 int finish(bool done, const QString &out, const QString &error)
 {
@@ -187,8 +161,7 @@ int main(int argc, char *argv[])
     const QString out = arguments.last();
     QString error;
     bool done = false;
-    {
-        const QuietStderr quiet;
+    try {
         if (name == u"import-access"_s)
             done = importAccessBook(arguments.first(), out, &error);
         else if (name == u"import-text"_s)
@@ -197,6 +170,8 @@ int main(int argc, char *argv[])
             done = exportNotes(arguments.first(), out, &error);
         else
             done = writeSampleBook(out, scale, &error);
+    } catch (const std::bad_alloc &) {
+        error = u"there is not enough memory for %1"_s.arg(name);
     }
     return finish(done, out, error);
 }

@@ -1,8 +1,9 @@
 #include "tools/textimport.h"
 
 #include "app/fixedtables.h"
+#include "tools/inputfile.h"
+#include "tools/newfile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringConverter>
 #include <QStringList>
@@ -107,16 +108,12 @@ bool parseBookText(const QByteArray &contents, QList<BookSection> &sections, QSt
 
 bool importTextBook(const QString &file, const QString &out, QString *error)
 {
-    QFile text(file);
-    if (!text.open(QIODevice::ReadOnly)) {
-        *error = u"%1: it cannot be read (%2)"_s.arg(file, text.errorString());
-        return false;
-    }
+    QByteArray contents;
     QList<BookSection> sections;
     QString reason;
-    if (!parseBookText(text.readAll(), sections, &reason)) {
+    if (!readInputFile(file, contents, &reason) || !parseBookText(contents, sections, &reason)) {
         *error = u"%1: %2"_s.arg(file, reason);
         return false;
     }
-    return writeBookFile(out, sections, error);
+    return writeBookFile(out, sections, error, permissionsFrom(file));
 }
