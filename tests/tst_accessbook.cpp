@@ -1,3 +1,4 @@
+#include "conversionrun.h"
 #include "mainwindowharness.h"
 #include "sharedfixtures.h"
 
@@ -45,17 +46,6 @@ bool placeBook(const QString &fixture, Damage damage, const QString &to)
     }
     QFile file(to);
     return !bytes.isEmpty() && file.open(QIODevice::NewOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs a conversion to its end, as the program does while its event loop runs.
-AccessConversion convertAccessBook(const QString &path, const QString &tool)
-{
-    AccessConverter converter(path, tool);
-    QSignalSpy finished(&converter, &AccessConverter::finished);
-    converter.start();
-    if (!finished.wait(300000))
-        qWarning("the conversion never finished");
-    return converter.result();
 }
 
 // A stand-in for the book tool: a shell script run as `tool import-access IN OUT`.

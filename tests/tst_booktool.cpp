@@ -1,3 +1,4 @@
+#include "conversionrun.h"
 #include "filesizelimit.h"
 #include "fixturebook.h"
 #include "sharedfixtures.h"
