@@ -5,18 +5,20 @@
 # skip. Running it again only sets the same queue up again; no other queue is changed.
 set -euo pipefail
 PATH="$PATH:/usr/sbin:/sbin"
+# lpstat's words are read below.
+export LC_ALL=C
 
 queue=OrsavineTestPDF
 info="Orsavine's printer test: PDF files, 17 pt margins"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 
 skip() {
-    echo "printqueue: $*; the printer test skips the real queue"
+    echo "printqueue: $*: no test queue is set up, so the printer test may skip it"
     exit 0
 }
 
 running() {
-    lpstat -r 2>/dev/null | grep -qx 'scheduler is running'
+    lpstat -r 2>/dev/null | grep -x 'scheduler is running' >/dev/null
 }
 
 for tool in cupsd lpstat lpadmin; do
@@ -32,14 +34,13 @@ fi
 if ! running; then
     $sudo mkdir -p /run/cups || skip "/run/cups cannot be made"
     # No systemd in CI: the server runs as a daemon of its own. The parent returns once the
-    # server listens; its output goes to its log, never into the test command's pipe.
-    $sudo cupsd </dev/null >/dev/null 2>&1 \
-        || skip "cupsd did not start (see /var/log/cups/error_log)"
+    # server listens, and the daemon lets go of this command's output.
+    $sudo cupsd </dev/null || skip "cupsd did not start (see /var/log/cups/error_log)"
     running || skip "cupsd started but does not answer (see /var/log/cups/error_log)"
 fi
 
 if lpstat -p "$queue" >/dev/null 2>&1 \
-    && ! lpstat -l -p "$queue" | grep -qxF "	Description: $info"; then
+    && ! lpstat -l -p "$queue" | grep -xF $'\tDescription: '"$info" >/dev/null; then
     skip "a queue $queue exists that this script did not make"
 fi
 
