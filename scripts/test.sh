@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The printer test measures the printable area of a real local CUPS queue with margins.
+scripts/printqueue.sh
 
 jobs="$(nproc)"
 
