@@ -50,13 +50,11 @@ const QString &foldedField(std::optional<QString> &cache, const QVariant &value)
     return *cache;
 }
 
-// Fold the search text once per find rather than once per record.
+// Fold a note's search text once per find rather than once per record; a body's is folded
+// by the scan.
 Criterion foldedCriterion(const Criterion &criterion)
 {
     return std::visit(Overloaded{
-                          [](const BodyContains &c) -> Criterion {
-                              return BodyContains{c.text.toCaseFolded()};
-                          },
                           [](const NoteContains &c) -> Criterion {
                               return NoteContains{c.text.toCaseFolded()};
                           },
@@ -96,19 +94,27 @@ bool RecordSet::refresh()
     flushNotes();
     std::vector<BookRow> read;
     QString error;
-    // The table alone shows its first page from a few bodies; a query needs them all.
-    if (!m_database.readAll(read, &error, m_query.has_value())) {
+    // Bodies are read when shown; a query reads each one folded, through one statement.
+    if (!m_database.readAll(read, &error, false)) {
         m_lastError = error;
         return false;
     }
+    BodyScan bodies(m_foldedBodies, m_database);
     std::vector<Row> rows;
     rows.reserve(read.size());
     for (BookRow &data : read) {
         Row row{std::move(data), {}};
         if (row.data.hasText)
             withText(row);
-        if (m_query && (row.data.body.isNull() || !m_query->matchesFolded(foldedBody(row))))
-            continue;
+        if (m_query) {
+            const QByteArray *body = bodies.body(row.data.rowid);
+            if (!bodies.error().isEmpty()) {
+                m_lastError = bodies.error();
+                return false;
+            }
+            if (!body || !m_query->matchesFolded(*body))
+                continue;
+        }
         rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
@@ -165,16 +171,6 @@ void RecordSet::readAllText()
         return;
     std::vector<BookRow> all;
     m_database.readAll(all, nullptr, true);
-}
-
-const QString &RecordSet::foldedBody(const Row &row) const
-{
-    const QString body = withText(row).body.toString();
-    auto cached = m_foldedBodies.find(row.data.rowid);
-    if (cached == m_foldedBodies.end()
-        || (cached->first.constData() != body.constData() && cached->first != body))
-        cached = m_foldedBodies.insert(row.data.rowid, {body, body.toCaseFolded()});
-    return cached->second;
 }
 
 void RecordSet::moveFirst()
@@ -291,7 +287,7 @@ bool RecordSet::writeNotes(bool retryFailed)
     return false;
 }
 
-bool RecordSet::matches(const Row &row, const Criterion &criterion) const
+bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const
 {
     return std::visit(
         Overloaded{
@@ -302,7 +298,7 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
                 return equalsNumber(row.data.page, c.page);
             },
             [&](const BodyContains &c) {
-                return !withText(row).body.isNull() && foldedContains(foldedBody(row), c.text);
+                return bodies.contains(row.data.rowid, c.text);
             },
             [&](const NoteContains &c) {
                 return !withText(row).note.isNull()
@@ -323,12 +319,13 @@ void RecordSet::moveTo(int position)
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
     writeNotes(false);
-    if (std::holds_alternative<BodyContains>(criterion)
-        || std::holds_alternative<NoteContains>(criterion))
+    if (std::holds_alternative<NoteContains>(criterion))
         readAllText();
     const Criterion folded = foldedCriterion(criterion);
+    // Bodies are read in the order searched, up to the first hit.
+    BodyScan bodies(m_foldedBodies, m_database);
     for (int i = start; i >= 0 && i < recordCount(); i += step) {
-        if (matches(m_rows[i], folded)) {
+        if (matches(m_rows[i], folded, bodies)) {
             m_position = i;
             m_noMatch = false;
             m_findFailed = false;

@@ -2,6 +2,7 @@
 
 #include "data/bodyquery.h"
 #include "data/bookdatabase.h"
+#include "data/bookscan.h"
 #include "data/criteria.h"
 
 #include <QHash>
@@ -113,9 +114,8 @@ private:
 
     const BookRow &withText(const Row &row) const;
     void readAllText();
-    const QString &foldedBody(const Row &row) const;
     bool writeNotes(bool retryFailed);
-    bool matches(const Row &row, const Criterion &criterion) const;
+    bool matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const;
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);
 
@@ -130,6 +130,6 @@ private:
     QString m_lastError;
     QMap<qint64, QString> m_pendingNotes; // by rowid
     QSet<qint64> m_reportedFailures;
-    // By rowid, the body and its case folding, kept across refreshes while the body is the same.
-    mutable QHash<qint64, std::pair<QString, QString>> m_foldedBodies;
+    // The folded bodies that searches have read, kept across refreshes.
+    FoldedBodies m_foldedBodies;
 };

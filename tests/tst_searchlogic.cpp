@@ -1,3 +1,4 @@
+#include "data/foldedsearch.h"
 #include "ui/search/headerline.h"
 #include "ui/search/pagenumber.h"
 #include "ui/search/querybuild.h"
@@ -224,6 +225,13 @@ void tst_SearchLogic::queryMatching_data()
     QTest::newRow("trailing space counts") << Terms{"love "} << Connectors{} << "love." << false;
     QTest::newRow("case and accents ignored") << Terms{"ÁRBOL"} << Connectors{} << "árbol" << true;
     QTest::newRow("wildcard is literal") << Terms{"l*e"} << Connectors{} << "love" << false;
+    // Every term is folded, not the first alone.
+    QTest::newRow("later AND term in other capitals")
+        << Terms{"river", "HEART", "Quiet"} << Connectors{A, A} << "river, heart, quiet" << true;
+    QTest::newRow("later OR term in other capitals")
+        << Terms{"absent", "ÁRBOL"} << Connectors{O} << "el árbol" << true;
+    QTest::newRow("later term with a capital sharp s")
+        << Terms{"weg", "STRAẞE"} << Connectors{A} << "weg, straße" << true;
 }
 
 void tst_SearchLogic::queryMatching()
@@ -234,7 +242,7 @@ void tst_SearchLogic::queryMatching()
     QFETCH(bool, matches);
     const std::optional<BodyQuery> query = BuildQuerySql(terms, connectors);
     QVERIFY(query);
-    QCOMPARE(query->matchesFolded(body.toCaseFolded()), matches);
+    QCOMPARE(query->matchesFolded(foldedUtf8(body)), matches);
 }
 
 void tst_SearchLogic::queryResultCount()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class BookDatabase;
+class SqliteStatement;
+
+// The case-folded bodies of the book as UTF-8, each read from the file when a search first
+// needs it and kept for later searches until another connection changes the file. Only the
+// folded bytes are kept, not the text as read.
+class FoldedBodies
+{
+public:
+    FoldedBodies() = default;
+
+private:
+    friend class BodyScan;
+    // A NULL body (or a record gone from the file) is kept as nothing.
+    QHash<qint64, std::optional<QByteArray>> m_bodies; // by rowid
+    const void *m_connection = nullptr;
+    qint64 m_version = -1;
+};
+
+// One search over the bodies: reads those not yet folded through one statement, in the
+// order asked for, so that a search can stop at its first hit without reading the rest.
+// After the first failed read (a lock, say) the bodies still unread count as unreadable, so
+// that a search waits on the file once, not once per section.
+class BodyScan
+{
+public:
+    BodyScan(FoldedBodies &cache, const BookDatabase &database);
+    ~BodyScan();
+    BodyScan(const BodyScan &) = delete;
+    BodyScan &operator=(const BodyScan &) = delete;
+
+    // The folded body of the record, or nullptr when it is NULL or cannot be read.
+    const QByteArray *body(qint64 rowid);
+    // Whether the record's body contains `text`, compared as find and query compare.
+    bool contains(qint64 rowid, const QString &text);
+
+    // The first read that failed, or an empty text.
+    QString error() const { return m_error; }
+
+private:
+    FoldedBodies &m_cache;
+    const BookDatabase &m_database;
+    std::unique_ptr<SqliteStatement> m_select; // prepared at the first body read
+    QString m_error;
+    // The latest text asked for, folded once per scan.
+    QString m_text;
+    std::optional<QByteArray> m_needle;
+    bool m_hasNeedle = false;
+};
