@@ -1,5 +1,6 @@
 #include "data/recordset.h"
 
+#include "data/bodystart.h"
 #include "data/foldedsearch.h"
 
 #include <QDir>
@@ -143,6 +144,20 @@ QVariant RecordSet::field(const QString &name, int ahead) const
         return *values[i];
     }
     return {};
+}
+
+QVariant RecordSet::bodyStart(int units, int ahead) const
+{
+    const int position = m_position + ahead;
+    if (eof() || bof() || position < 0 || position >= recordCount())
+        return {};
+    const Row &row = m_rows[position];
+    if (!row.data.hasText) {
+        if (const std::optional<QString> start =
+                readBodyStart(m_database.connection(), row.data.rowid, units))
+            return *start;
+    }
+    return withText(row).body;
 }
 
 const BookRow &RecordSet::withText(const Row &row) const

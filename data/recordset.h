@@ -65,6 +65,10 @@ public:
     // places after it; a NULL field gives a null QVariant, and so does an unknown name or a
     // position off the ends.
     QVariant field(const QString &name, int ahead = 0) const;
+    // The body as field() gives it, or only its start when it has not been read yet: the
+    // leading spaces and at least `units` characters more, as trimmed lines need (a whole
+    // body when that cannot be read alone). Reads no note.
+    QVariant bodyStart(int units, int ahead = 0) const;
 
     void moveFirst();
     void moveLast();

@@ -1,9 +1,13 @@
+#include "data/bookdatabase.h"
 #include "data/foldedsearch.h"
+#include "data/recordset.h"
+#include "fixturebook.h"
 #include "ui/search/headerline.h"
 #include "ui/search/pagenumber.h"
 #include "ui/search/querybuild.h"
 #include "ui/search/textsearch.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using Connector = BodyQuery::Connector;
@@ -23,6 +27,8 @@ private slots:
     void noteSelectionStart();
     void headerLine_data();
     void headerLine();
+    void headerLineFromBodyStart_data();
+    void headerLineFromBodyStart();
     void headerId_data();
     void headerId();
     void queryStatement_data();
@@ -150,6 +156,45 @@ void tst_SearchLogic::headerLine()
     QFETCH(QVariant, body);
     QFETCH(QString, expected);
     QCOMPARE(::headerLine(roman, page, body), expected);
+}
+
+void tst_SearchLogic::headerLineFromBodyStart_data()
+{
+    QTest::addColumn<QVariant>("body");
+    const QString words = QString("Words of a long section, ").repeated(400);
+    QTest::newRow("long body") << QVariant(words);
+    QTest::newRow("long body after leading spaces") << QVariant(QString(30, ' ') + words);
+    QTest::newRow("long blanks before the text") << QVariant(QString(5000, ' ') + words);
+    QTest::newRow("spaces where the line is cut")
+        << QVariant(QString(68, 'a') + QString(40, ' ') + words);
+    QTest::newRow("spaces to the end after a short text")
+        << QVariant("short" + QString(9000, ' '));
+    QTest::newRow("letters of two, three and four bytes")
+        << QVariant(QString("ÁáΣς中文😀 ").repeated(300));
+    QTest::newRow("byte-order mark first") << QVariant(QString(QChar(0xFEFF)) + words);
+    QTest::newRow("short body") << QVariant(QString("A short body.  "));
+    QTest::newRow("empty body") << QVariant(QString(""));
+    QTest::newRow("NULL body") << QVariant();
+    QTest::newRow("number as body") << QVariant(qint64(1234567));
+    QTest::newRow("bytes as body") << QVariant(QByteArray("raw ").repeated(500));
+}
+
+void tst_SearchLogic::headerLineFromBodyStart()
+{
+    QFETCH(QVariant, body);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, {{1, 10, "I", body, "A note."}}));
+    QString error;
+    const std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet starts(*book);
+    QVERIFY(starts.refresh());
+    const QString fromStart =
+        ::headerLine("I", 10, starts.bodyStart(kHeaderBodyLength));
+    RecordSet whole(*book);
+    QVERIFY(whole.refresh());
+    QCOMPARE(fromStart, ::headerLine("I", 10, whole.field("body")));
 }
 
 void tst_SearchLogic::headerId_data()
