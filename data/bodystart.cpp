@@ -29,9 +29,20 @@ bool storedAsUtf8(const SqliteConnection &connection)
 
 } // namespace
 
-std::optional<QString> readBodyStart(const SqliteConnection &connection, qint64 rowid, int units)
+BodyStarts::BodyStarts() = default;
+BodyStarts::~BodyStarts() = default;
+
+std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint64 rowid,
+                                        int units)
 {
-    if (!storedAsUtf8(connection))
+    if (m_handle != connection.handle()) {
+        m_type.reset();
+        m_handle = connection.handle();
+        m_utf8 = storedAsUtf8(connection);
+        m_type = std::make_unique<SqliteStatement>(
+            connection, QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"));
+    }
+    if (!m_utf8)
         return std::nullopt;
     sqlite3_blob *opened = nullptr;
     // Fails for a NULL or a number, whose whole value is short anyway.
@@ -41,14 +52,11 @@ std::optional<QString> readBodyStart(const SqliteConnection &connection, qint64 
         return std::nullopt;
     }
     const std::unique_ptr<sqlite3_blob, BlobCloser> blob(opened);
-    {
-        // A blob stored in a text field reads as bytes here but as a byte array in the page.
-        SqliteStatement type(connection,
-                             QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"));
-        type.bind(1, rowid);
-        if (!type.step() || type.column(0).toString() != QLatin1String("text"))
-            return std::nullopt;
-    }
+    // A blob stored in a text field reads as bytes here but as a byte array in the page.
+    m_type->reset();
+    m_type->bind(1, rowid);
+    if (!m_type->step() || m_type->column(0).toString() != QLatin1String("text"))
+        return std::nullopt;
     const int size = sqlite3_blob_bytes(blob.get());
     const int wanted = std::max(kMinimumBytes, (units + kCutUnits + 1) * kBytesPerUnit);
     QByteArray bytes(std::min(size, wanted), Qt::Uninitialized);

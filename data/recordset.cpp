@@ -1,6 +1,5 @@
 #include "data/recordset.h"
 
-#include "data/bodystart.h"
 #include "data/foldedsearch.h"
 
 #include <QDir>
@@ -154,7 +153,7 @@ QVariant RecordSet::bodyStart(int units, int ahead) const
     const Row &row = m_rows[position];
     if (!row.data.hasText) {
         if (const std::optional<QString> start =
-                readBodyStart(m_database.connection(), row.data.rowid, units))
+                m_bodyStarts.read(m_database.connection(), row.data.rowid, units))
             return *start;
     }
     return withText(row).body;

@@ -2,6 +2,7 @@
 
 #include "data/bodyquery.h"
 #include "data/bookdatabase.h"
+#include "data/bodystart.h"
 #include "data/bookscan.h"
 #include "data/criteria.h"
 
@@ -136,4 +137,5 @@ private:
     QSet<qint64> m_reportedFailures;
     // The folded bodies that searches have read, kept across refreshes.
     FoldedBodies m_foldedBodies;
+    mutable BodyStarts m_bodyStarts;
 };
