@@ -4,12 +4,29 @@
 #include "data/foldedsearch.h"
 #include "data/sqlite.h"
 
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kPieceBytes = 64 * 1024;
+
+} // namespace
+
+void BodyScan::BlobCloser::operator()(sqlite3_blob *blob) const
+{
+    sqlite3_blob_close(blob);
+}
+
 BodyScan::BodyScan(FoldedBodies &cache, const BookDatabase &database)
     : m_cache(cache)
     , m_database(database)
 {
     // Bodies change only when another connection writes; this one writes notes alone.
     const SqliteConnection &connection = database.connection();
+    SqliteStatement encoding(connection, QStringLiteral("PRAGMA encoding"));
+    m_utf8 = encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
     SqliteStatement version(connection, QStringLiteral("PRAGMA data_version"));
     const qint64 now = version.step() ? version.column(0).toLongLong() : -1;
     if (cache.m_connection != connection.handle() || cache.m_version != now || now < 0) {
@@ -28,27 +45,92 @@ const QByteArray *BodyScan::body(qint64 rowid)
         return cached->has_value() ? &**cached : nullptr;
     if (!m_error.isEmpty())
         return nullptr;
-    if (!m_select) {
-        m_select = std::make_unique<SqliteStatement>(
-            m_database.connection(), QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"));
+    const SqliteConnection &connection = m_database.connection();
+    if (!m_type) {
+        m_type = std::make_unique<SqliteStatement>(
+            connection, QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"));
     } else {
-        m_select->reset();
+        m_type->reset();
     }
-    m_select->bind(1, rowid);
-    const bool present = m_select->step();
-    if (!m_select->error().isEmpty()) {
-        m_error = m_select->error();
+    // The type alone, without reading the value.
+    m_type->bind(1, rowid);
+    const bool present = m_type->step();
+    if (readError(*m_type))
         return nullptr;
-    }
+    const QString type = present ? m_type->column(0).toString() : QString();
     std::optional<QByteArray> folded;
-    if (present && !m_select->isNull(0)) {
+    if (present && type != QLatin1String("null")) {
         folded.emplace();
-        // Anything but valid UTF-8 text is folded as the reader shows it.
-        if (!m_select->isText(0) || !foldUtf8(m_select->text(0), *folded))
-            *folded = foldedUtf8(m_select->column(0).toString());
+        if (!(m_utf8 && type == QLatin1String("text") && foldFromBlob(rowid, *folded))) {
+            if (!m_error.isEmpty())
+                return nullptr;
+            // Anything but valid UTF-8 text is folded as the reader is shown it.
+            if (!m_select) {
+                m_select = std::make_unique<SqliteStatement>(
+                    connection, QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"));
+            } else {
+                m_select->reset();
+            }
+            m_select->bind(1, rowid);
+            const bool read = m_select->step();
+            if (readError(*m_select))
+                return nullptr;
+            *folded = foldedUtf8(read ? m_select->column(0).toString() : QString());
+        }
     }
     const auto stored = m_cache.m_bodies.insert(rowid, std::move(folded));
     return stored->has_value() ? &**stored : nullptr;
+}
+
+bool BodyScan::readError(const SqliteStatement &statement)
+{
+    if (statement.error().isEmpty())
+        return false;
+    m_error = statement.error();
+    return true;
+}
+
+bool BodyScan::foldFromBlob(qint64 rowid, QByteArray &folded)
+{
+    sqlite3 *db = m_database.connection().handle();
+    int rc = SQLITE_OK;
+    if (m_blob) {
+        rc = sqlite3_blob_reopen(m_blob.get(), rowid);
+    } else {
+        sqlite3_blob *opened = nullptr;
+        rc = sqlite3_blob_open(db, "main", "tblMain", "body", rowid, 0, &opened);
+        m_blob.reset(opened);
+    }
+    if (rc != SQLITE_OK) {
+        // A lock or a damaged page is an error; anything else is read as a whole value.
+        m_blob.reset();
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
+            || (rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CORRUPT)
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    const int size = sqlite3_blob_bytes(m_blob.get());
+    folded.reserve(size);
+    m_piece.resize(kPieceBytes + 4);
+    qsizetype carried = 0;
+    for (int offset = 0; offset < size;) {
+        const int length = std::min(kPieceBytes, size - offset);
+        if (sqlite3_blob_read(m_blob.get(), m_piece.data() + carried, length, offset)
+            != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        offset += length;
+        const qsizetype available = carried + length;
+        const qsizetype used =
+            foldUtf8Piece(QByteArrayView(m_piece.constData(), available), folded, offset == size);
+        if (used < 0)
+            return false;
+        // A character cut between two pieces begins the next one.
+        carried = available - used;
+        std::memmove(m_piece.data(), m_piece.constData() + used, size_t(carried));
+    }
+    return carried == 0;
 }
 
 bool BodyScan::contains(qint64 rowid, const QString &text)

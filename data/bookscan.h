@@ -9,6 +9,7 @@
 
 class BookDatabase;
 class SqliteStatement;
+struct sqlite3_blob;
 
 // The case-folded bodies of the book as UTF-8, each read from the file when a search first
 // needs it and kept for later searches until another connection changes the file. Only the
@@ -47,9 +48,22 @@ public:
     QString error() const { return m_error; }
 
 private:
+    bool readError(const SqliteStatement &statement);
+    // Folds a text body as it is read, a piece at a time, with no copy of the whole text.
+    bool foldFromBlob(qint64 rowid, QByteArray &folded);
+
+    struct BlobCloser
+    {
+        void operator()(sqlite3_blob *blob) const;
+    };
     FoldedBodies &m_cache;
     const BookDatabase &m_database;
-    std::unique_ptr<SqliteStatement> m_select; // prepared at the first body read
+    bool m_utf8 = false;
+    // Prepared at the first body read.
+    std::unique_ptr<SqliteStatement> m_type;
+    std::unique_ptr<SqliteStatement> m_select;
+    std::unique_ptr<sqlite3_blob, BlobCloser> m_blob;
+    QByteArray m_piece;
     QString m_error;
     // The latest text asked for, folded once per scan.
     QString m_text;

@@ -149,6 +149,20 @@ int utf8Sequence(const unsigned char *p, const unsigned char *end, char32_t &cod
     return length;
 }
 
+// Whether the bytes at `p` begin a character that goes on beyond `end`.
+bool incompleteSequence(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char lead = p[0];
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || end - p >= length)
+        return false;
+    for (const unsigned char *q = p + 1; q < end; ++q) {
+        if ((*q & 0xC0) != 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Eight bytes at once: A to Z become a to z when no byte has its high bit set.
 inline quint64 lowerAsciiWord(quint64 word)
 {
@@ -166,14 +180,16 @@ inline char lowerAscii(char c)
 
 } // namespace
 
-bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
+qsizetype foldUtf8Piece(QByteArrayView utf8, QByteArray &folded, bool last)
 {
-    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *begin = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *in = begin;
     const auto *end = in + utf8.size();
     // Folding can lengthen a text (ß to ss); the ASCII part never does.
-    folded.resize(utf8.size());
-    char *out = folded.data();
-    char *outEnd = out + folded.size();
+    const qsizetype kept = folded.size();
+    folded.resize(kept + utf8.size());
+    char *out = folded.data() + kept;
+    char *outEnd = folded.data() + folded.size();
     const TwoByteFolds &folds = twoByteFolds();
     QString run;
     auto room = [&](qsizetype needed) {
@@ -183,6 +199,14 @@ bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
         folded.resize(std::max(folded.size() * 2, used + needed + (end - in)));
         out = folded.data() + used;
         outEnd = folded.data() + folded.size();
+    };
+    auto finish = [&](qsizetype consumed) {
+        folded.resize(out - folded.data());
+        return consumed;
+    };
+    // A character that the next piece completes is left for it.
+    auto cutShort = [&](const unsigned char *p) {
+        return !last && incompleteSequence(p, end);
     };
     while (in < end) {
         while (end - in >= 8 && outEnd - out >= 8) {
@@ -204,7 +228,7 @@ bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
         char32_t codePoint = 0;
         const int length = utf8Sequence(in, end, codePoint);
         if (length == 0)
-            return false;
+            return cutShort(in) ? finish(in - begin) : -1;
         const int index = static_cast<int>(codePoint) - TwoByteFolds::kFirst;
         if (length == 2 && folds.length[index] >= 0) {
             room(folds.length[index]);
@@ -215,10 +239,15 @@ bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
         }
         // Case folding maps each character on its own, so a run of rarer ones folds alone.
         run.clear();
+        bool cut = false;
         while (in < end && *in >= 0x80) {
             const int n = utf8Sequence(in, end, codePoint);
-            if (n == 0)
-                return false;
+            if (n == 0) {
+                if (!cutShort(in))
+                    return -1;
+                cut = true;
+                break;
+            }
             if (QChar::requiresSurrogates(codePoint)) {
                 run.append(QChar(QChar::highSurrogate(codePoint)));
                 run.append(QChar(QChar::lowSurrogate(codePoint)));
@@ -231,9 +260,16 @@ bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
         room(foldedRun.size());
         std::memcpy(out, foldedRun.constData(), size_t(foldedRun.size()));
         out += foldedRun.size();
+        if (cut)
+            return finish(in - begin);
     }
-    folded.resize(out - folded.data());
-    return true;
+    return finish(in - begin);
+}
+
+bool foldUtf8(QByteArrayView utf8, QByteArray &folded)
+{
+    folded.clear();
+    return foldUtf8Piece(utf8, folded, true) == utf8.size();
 }
 
 QByteArray foldedUtf8(const QString &text)

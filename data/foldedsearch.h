@@ -16,6 +16,11 @@ bool foldedContains(QStringView text, QStringView needle);
 // Unicode's tables. False when `utf8` is not valid UTF-8; `folded` is then unspecified.
 bool foldUtf8(QByteArrayView utf8, QByteArray &folded);
 
+// foldUtf8 for a text read piece by piece: appends the folding of `utf8` to `folded` and gives
+// how many bytes it took. Unless the piece is the `last`, a character cut at its end is left
+// for the next piece. -1 when the bytes are not valid UTF-8.
+qsizetype foldUtf8Piece(QByteArrayView utf8, QByteArray &folded, bool last);
+
 // The case-folded UTF-8 of any text; for a text read as UTF-8, the same bytes as foldUtf8.
 QByteArray foldedUtf8(const QString &text);
 

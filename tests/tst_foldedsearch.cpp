@@ -12,6 +12,8 @@ private slots:
     void containsAsQStringDoes();
     void foldsAsQStringDoes_data();
     void foldsAsQStringDoes();
+    void foldsPieceByPiece_data();
+    void foldsPieceByPiece();
     void refusesInvalidUtf8_data();
     void refusesInvalidUtf8();
     void containsUtf8AsQStringDoes_data();
@@ -92,6 +94,27 @@ void tst_FoldedSearch::foldsAsQStringDoes()
     QVERIFY(foldUtf8(text.toUtf8(), folded));
     QCOMPARE(QString::fromUtf8(folded), text.toCaseFolded());
     QCOMPARE(folded, foldedUtf8(text));
+}
+
+void tst_FoldedSearch::foldsPieceByPiece_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters of every length") << "aÁßẞ中😀\u212A zΣ";
+    QTest::newRow("ASCII") << "Plain Text Only";
+}
+
+// Cut anywhere, even inside a character, the pieces fold to what the whole text folds to.
+void tst_FoldedSearch::foldsPieceByPiece()
+{
+    QFETCH(QString, text);
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype cut = 0; cut <= utf8.size(); ++cut) {
+        QByteArray folded;
+        const qsizetype used = foldUtf8Piece(utf8.left(cut), folded, false);
+        QVERIFY(used >= 0 && used <= cut && cut - used < 4);
+        QCOMPARE(foldUtf8Piece(utf8.mid(used), folded, true), utf8.size() - used);
+        QCOMPARE(folded, foldedUtf8(text));
+    }
 }
 
 void tst_FoldedSearch::refusesInvalidUtf8_data()

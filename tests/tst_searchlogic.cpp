@@ -29,6 +29,7 @@ private slots:
     void headerLine();
     void headerLineFromBodyStart_data();
     void headerLineFromBodyStart();
+    void longBodiesAreSearchedWhole();
     void headerId_data();
     void headerId();
     void queryStatement_data();
@@ -195,6 +196,35 @@ void tst_SearchLogic::headerLineFromBodyStart()
     RecordSet whole(*book);
     QVERIFY(whole.refresh());
     QCOMPARE(fromStart, ::headerLine("I", 10, whole.field("body")));
+}
+
+// A body read in pieces: a word across the pieces' border, with letters cut there, is found
+// by a find and by a query as in the text as a whole.
+void tst_SearchLogic::longBodiesAreSearchedWhole()
+{
+    const QString border = QString(64 * 1024 - 1, 'x') + "ÉTÉ 中文";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, {{1, 10, "I", "Short.", ""},
+                                    {2, 11, "II", border + QString(70000, 'y') + " End", ""},
+                                    {3, 12, "III", QString(200000, 'z'), ""}}));
+    QString error;
+    const std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet set(*book);
+    QVERIFY(set.refresh());
+    for (const QString &text : {QString("xété 中"), QString("YYY END"), QString("Z")}) {
+        set.findFirst(BodyContains{text});
+        QVERIFY2(!set.noMatch(), qPrintable(text));
+    }
+    set.findFirst(BodyContains{"xétéx"});
+    QVERIFY(set.noMatch());
+    BodyQuery query("文 X");
+    query.add(BodyQuery::Connector::Or, "zzZ");
+    set.setQuerySource(query);
+    QVERIFY(set.refresh());
+    QCOMPARE(set.recordCount(), 1);
+    QCOMPARE(set.field("ID").toInt(), 3);
 }
 
 void tst_SearchLogic::headerId_data()
