@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # printed PDF back in the tests; xvfb, xauth and xdotool run the real-window test.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream clang libx11-dev xvfb xauth xdotool)
+          appstream clang libx11-dev libxdamage-dev xvfb xauth xdotool)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
