@@ -45,17 +45,10 @@ const QByteArray *BodyScan::body(qint64 rowid)
         return cached->has_value() ? &**cached : nullptr;
     if (!m_error.isEmpty())
         return nullptr;
-    const SqliteConnection &connection = m_database.connection();
-    if (!m_type) {
-        m_type = std::make_unique<SqliteStatement>(
-            connection, QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"));
-    } else {
-        m_type->reset();
-    }
     // The type alone, without reading the value.
-    m_type->bind(1, rowid);
-    const bool present = m_type->step();
-    if (readError(*m_type))
+    bool present = false;
+    if (!lookUp(m_type, QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"), rowid,
+                present))
         return nullptr;
     const QString type = present ? m_type->column(0).toString() : QString();
     std::optional<QByteArray> folded;
@@ -65,15 +58,9 @@ const QByteArray *BodyScan::body(qint64 rowid)
             if (!m_error.isEmpty())
                 return nullptr;
             // Anything but valid UTF-8 text is folded as the reader is shown it.
-            if (!m_select) {
-                m_select = std::make_unique<SqliteStatement>(
-                    connection, QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"));
-            } else {
-                m_select->reset();
-            }
-            m_select->bind(1, rowid);
-            const bool read = m_select->step();
-            if (readError(*m_select))
+            bool read = false;
+            if (!lookUp(m_select, QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"),
+                        rowid, read))
                 return nullptr;
             *folded = foldedUtf8(read ? m_select->column(0).toString() : QString());
         }
@@ -82,12 +69,19 @@ const QByteArray *BodyScan::body(qint64 rowid)
     return stored->has_value() ? &**stored : nullptr;
 }
 
-bool BodyScan::readError(const SqliteStatement &statement)
+bool BodyScan::lookUp(std::unique_ptr<SqliteStatement> &statement, const QString &sql,
+                      qint64 rowid, bool &present)
 {
-    if (statement.error().isEmpty())
-        return false;
-    m_error = statement.error();
-    return true;
+    if (!statement)
+        statement = std::make_unique<SqliteStatement>(m_database.connection(), sql);
+    else
+        statement->reset();
+    statement->bind(1, rowid);
+    present = statement->step();
+    if (statement->error().isEmpty())
+        return true;
+    m_error = statement->error();
+    return false;
 }
 
 bool BodyScan::foldFromBlob(qint64 rowid, QByteArray &folded)

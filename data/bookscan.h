@@ -48,7 +48,10 @@ public:
     QString error() const { return m_error; }
 
 private:
-    bool readError(const SqliteStatement &statement);
+    // Steps a statement about one record, prepared at its first use; false, with error(),
+    // when the file refuses it.
+    bool lookUp(std::unique_ptr<SqliteStatement> &statement, const QString &sql, qint64 rowid,
+                bool &present);
     // Folds a text body as it is read, a piece at a time, with no copy of the whole text.
     bool foldFromBlob(qint64 rowid, QByteArray &folded);
 
