@@ -25,8 +25,6 @@ BodyScan::BodyScan(FoldedBodies &cache, const BookDatabase &database)
 {
     // Bodies change only when another connection writes; this one writes notes alone.
     const SqliteConnection &connection = database.connection();
-    SqliteStatement encoding(connection, QStringLiteral("PRAGMA encoding"));
-    m_utf8 = encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
     SqliteStatement version(connection, QStringLiteral("PRAGMA data_version"));
     const qint64 now = version.step() ? version.column(0).toLongLong() : -1;
     if (cache.m_connection != connection.handle() || cache.m_version != now || now < 0) {
@@ -54,7 +52,7 @@ const QByteArray *BodyScan::body(qint64 rowid)
     std::optional<QByteArray> folded;
     if (present && type != QLatin1String("null")) {
         folded.emplace();
-        if (!(m_utf8 && type == QLatin1String("text") && foldFromBlob(rowid, *folded))) {
+        if (!(type == QLatin1String("text") && storedAsUtf8() && foldFromBlob(rowid, *folded))) {
             if (!m_error.isEmpty())
                 return nullptr;
             // Anything but valid UTF-8 text is folded as the reader is shown it.
@@ -82,6 +80,16 @@ bool BodyScan::lookUp(std::unique_ptr<SqliteStatement> &statement, const QString
         return true;
     m_error = statement->error();
     return false;
+}
+
+bool BodyScan::storedAsUtf8()
+{
+    // Asked only when a body has to be read: a warm search reads none.
+    if (!m_utf8) {
+        SqliteStatement encoding(m_database.connection(), QStringLiteral("PRAGMA encoding"));
+        m_utf8 = encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
+    }
+    return *m_utf8;
 }
 
 bool BodyScan::foldFromBlob(qint64 rowid, QByteArray &folded)

@@ -52,6 +52,7 @@ private:
     // when the file refuses it.
     bool lookUp(std::unique_ptr<SqliteStatement> &statement, const QString &sql, qint64 rowid,
                 bool &present);
+    bool storedAsUtf8();
     // Folds a text body as it is read, a piece at a time, with no copy of the whole text.
     bool foldFromBlob(qint64 rowid, QByteArray &folded);
 
@@ -61,7 +62,7 @@ private:
     };
     FoldedBodies &m_cache;
     const BookDatabase &m_database;
-    bool m_utf8 = false;
+    std::optional<bool> m_utf8; // whether the file keeps its texts as UTF-8
     // Prepared at the first body read.
     std::unique_ptr<SqliteStatement> m_type;
     std::unique_ptr<SqliteStatement> m_select;
