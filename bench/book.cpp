@@ -51,9 +51,9 @@ void report(const std::string &name, const std::string &unit, const std::vector<
 {
     const Spread p = spread(program);
     const Spread f = spread(floor);
-    std::printf("%-30s %10.3f %s [%.3f-%.3f]   floor %10.3f %s [%.3f-%.3f]   ratio %.2f", name.c_str(),
-                p.median, unit.c_str(), p.low, p.high, f.median, unit.c_str(), f.low, f.high,
-                f.median > 0 ? p.median / f.median : 0.0);
+    std::printf("%-30s %10.3f %s [%.3f-%.3f]   floor %10.3f %s [%.3f-%.3f]   ratio %.2f",
+                name.c_str(), p.median, unit.c_str(), p.low, p.high, f.median, unit.c_str(), f.low,
+                f.high, f.median > 0 ? p.median / f.median : 0.0);
     if (!programCpu.empty()) {
         const double pc = spread(programCpu).median;
         const double fc = spread(floorCpu).median;

@@ -15,10 +15,20 @@ namespace {
 
 // Finds: each text's matches, forwards from the first and backwards from the last.
 const char *const kFinds[] = {
-    "the",          "Heart",          "LAMP OF",           "qzxv absent phrase",
-    "bahá",         "BAHÁ'Í",         "o friends",         "  ",
-    "'",            "Í",              "Samuel of Daravel", "GARDENER'S PRAYER",
-    "reunion, and", "hardship KNOCKS",
+    "the",
+    "Heart",
+    "LAMP OF",
+    "qzxv absent phrase",
+    "bahá",
+    "BAHÁ'Í",
+    "o friends",
+    "  ",
+    "'",
+    "Í",
+    "Samuel of Daravel",
+    "GARDENER'S PRAYER",
+    "reunion, and",
+    "hardship KNOCKS",
 };
 
 // Queries: terms, a leading '&' joins a term by AND, else by OR.

@@ -46,7 +46,7 @@ const char kLater[] = "Samuel of Daravel";
 const char kCommon[] = "the";
 // Seven terms, AND binding before OR: (a AND b) OR (c AND d AND e) OR (f AND g).
 const std::vector<std::pair<bool, const char *>> kTerms = {
-    {false, "mercy"}, {true, "soul"},  {false, "river"},  {true, "heart"},
+    {false, "mercy"}, {true, "soul"},    {false, "river"}, {true, "heart"},
     {true, "quiet"},  {false, "seeker"}, {true, "mirror"}};
 constexpr int kPageLimit = 31500;
 
@@ -219,7 +219,8 @@ struct RawBook
         if (sqlite3_step(select) == SQLITE_ROW) {
             text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)))
                        .trimmed()
-                   + QLatin1String(". ") + QString::fromUtf8(prefix(sqlite3_column_int64(select, 0)))
+                   + QLatin1String(". ")
+                   + QString::fromUtf8(prefix(sqlite3_column_int64(select, 0)))
                    + QLatin1String("\n\n");
         }
         sqlite3_finalize(select);
@@ -297,7 +298,8 @@ Timing coldProgram(const std::string &figure, const char *book)
     if (figure == "headers")
         return timed([&] {
             program.control<QPushButton>("cmdGoTo")->click();
-            auto *headers = program.harness.window->findChild<QDialog *>(QStringLiteral("frmHeaders"));
+            auto *headers =
+                program.harness.window->findChild<QDialog *>(QStringLiteral("frmHeaders"));
             if (!headers)
                 fail("no headers index");
             headers->repaint();
@@ -316,7 +318,9 @@ Timing coldFloor(const std::string &figure, const char *book)
     FloorWindow floor(raw.page(1));
     if (figure == "firstfind")
         return timed([&] {
-            raw.scan(2, [](const std::string &body) { return holds(body, kAbsent); });
+            raw.scan(2, [](const std::string &body) {
+                return holds(body, kAbsent);
+            });
             floor.paint();
         });
     if (figure == "firststep")
@@ -345,8 +349,8 @@ Timing coldFloor(const std::string &figure, const char *book)
             // A window of its own, made and shown in the step, with what the index shows: a
             // framed list and two buttons.
             shown = std::make_unique<QDialog>();
-            auto *frame = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"),
-                                        shown.get());
+            auto *frame =
+                new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), shown.get());
             frame->setGeometry(8, 4, 519, 284);
             auto *listBox = new QListWidget(frame);
             listBox->setGeometry(8, 16, 504, 264);
@@ -356,7 +360,8 @@ Timing coldFloor(const std::string &figure, const char *book)
             listBox->setFont(fixed);
             (new QPushButton(QStringLiteral("&Go to this text"), shown.get()))
                 ->setGeometry(288, 296, 129, 25);
-            (new QPushButton(QStringLiteral("&Close"), shown.get()))->setGeometry(424, 296, 103, 25);
+            (new QPushButton(QStringLiteral("&Close"), shown.get()))
+                ->setGeometry(424, 296, 103, 25);
             shown->resize(535, 334);
             shown->show();
             QListWidget &list = *listBox;
@@ -378,13 +383,12 @@ Timing coldFloor(const std::string &figure, const char *book)
                     size = std::min(int(sizeof prefix), sqlite3_blob_bytes(blob));
                     sqlite3_blob_read(blob, prefix, size, 0);
                 }
-                list.addItem(QString::fromUtf8(
-                                 reinterpret_cast<const char *>(sqlite3_column_text(select, 1)))
-                             + QLatin1String(" Page: ")
-                             + QString::number(sqlite3_column_int(select, 2))
-                             + QLatin1String("    ")
-                             + QString::fromUtf8(prefix, size).trimmed().left(70)
-                             + QLatin1String("..."));
+                list.addItem(
+                    QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(select, 1)))
+                    + QLatin1String(" Page: ") + QString::number(sqlite3_column_int(select, 2))
+                    + QLatin1String("    ") + QString::fromUtf8(prefix, size).trimmed().left(70)
+                    + QLatin1String("..."));
             }
             sqlite3_blob_close(blob);
             sqlite3_finalize(select);
@@ -407,7 +411,9 @@ int warmQuery(const char *book, int rounds)
 {
     Program program(book);
     RawBook raw(book);
-    raw.scan(1, [](const std::string &) { return false; });
+    raw.scan(1, [](const std::string &) {
+        return false;
+    });
     FloorWindow floor(raw.page(1));
     std::vector<std::string> bodies = std::move(raw.kept);
     auto runProgram = [&] {

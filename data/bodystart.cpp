@@ -32,8 +32,7 @@ bool storedAsUtf8(const SqliteConnection &connection)
 BodyStarts::BodyStarts() = default;
 BodyStarts::~BodyStarts() = default;
 
-std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint64 rowid,
-                                        int units)
+std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint64 rowid, int units)
 {
     if (m_handle != connection.handle()) {
         m_type.reset();

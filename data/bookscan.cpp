@@ -57,8 +57,8 @@ const QByteArray *BodyScan::body(qint64 rowid)
                 return nullptr;
             // Anything but valid UTF-8 text is folded as the reader is shown it.
             bool read = false;
-            if (!lookUp(m_select, QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"),
-                        rowid, read))
+            if (!lookUp(m_select, QStringLiteral("SELECT body FROM tblMain WHERE rowid = ?"), rowid,
+                        read))
                 return nullptr;
             *folded = foldedUtf8(read ? m_select->column(0).toString() : QString());
         }
@@ -67,8 +67,8 @@ const QByteArray *BodyScan::body(qint64 rowid)
     return stored->has_value() ? &**stored : nullptr;
 }
 
-bool BodyScan::lookUp(std::unique_ptr<SqliteStatement> &statement, const QString &sql,
-                      qint64 rowid, bool &present)
+bool BodyScan::lookUp(std::unique_ptr<SqliteStatement> &statement, const QString &sql, qint64 rowid,
+                      bool &present)
 {
     if (!statement)
         statement = std::make_unique<SqliteStatement>(m_database.connection(), sql);

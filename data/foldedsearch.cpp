@@ -143,8 +143,7 @@ int utf8Sequence(const unsigned char *p, const unsigned char *end, char32_t &cod
             return 0;
         codePoint = (codePoint << 6) | (p[i] & 0x3F);
     }
-    if (codePoint < minimum || codePoint > 0x10FFFF
-        || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return 0;
     return length;
 }

@@ -81,8 +81,7 @@ void tst_FoldedSearch::foldsAsQStringDoes_data()
     QTest::newRow("ligatures and titlecase") << "ﬁne ﬂowers ǅ ǆ Ǆ";
     QTest::newRow("other planes") << "Emoji 😀 𐐀𐐨 and more";
     QTest::newRow("byte-order mark at the start") << "\uFEFFWord";
-    QTest::newRow("Cyrillic and Armenian")
-        << "Привет МИР Ա Ֆ";
+    QTest::newRow("Cyrillic and Armenian") << "Привет МИР Ա Ֆ";
     QTest::newRow("ASCII runs of every length between others")
         << "éA éAB éABC éABCDEFG éABCDEFGH éABCDEFGHIJKLMNOPQ é";
 }
@@ -120,7 +119,7 @@ void tst_FoldedSearch::foldsPieceByPiece()
 void tst_FoldedSearch::refusesInvalidUtf8_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("lone continuation byte") << QByteArray("ab\x80" "cd");
+    QTest::newRow("lone continuation byte") << QByteArray::fromHex("6162806364");
     QTest::newRow("sequence cut short") << QByteArray("ab\xc3");
     QTest::newRow("sequence cut by ASCII") << QByteArray("\xe2\x82z");
     QTest::newRow("overlong") << QByteArray("\xc0\xafx");
@@ -139,15 +138,24 @@ void tst_FoldedSearch::containsUtf8AsQStringDoes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("needle");
-    QTest::newRow("empty needle") << "abc" << "";
-    QTest::newRow("capitals") << "The Lamp" << "LAMP";
-    QTest::newRow("sharp s is not ss") << "straße" << "STRASSE";
-    QTest::newRow("capital sharp s") << "straße" << "STRAẞE";
-    QTest::newRow("Kelvin sign") << "\u212Aelvin" << "kel";
-    QTest::newRow("final sigma") << "ΣΊΣΥΦΟΣ" << "σίσυφος";
-    QTest::newRow("dotted capital I is its own letter") << "İstanbul" << "istanbul";
-    QTest::newRow("combining mark kept") << "cafe\u0301" << "CAFÉ";
-    QTest::newRow("part of a character never matches") << "é" << "e";
+    QTest::newRow("empty needle") << "abc"
+                                  << "";
+    QTest::newRow("capitals") << "The Lamp"
+                              << "LAMP";
+    QTest::newRow("sharp s is not ss") << "straße"
+                                       << "STRASSE";
+    QTest::newRow("capital sharp s") << "straße"
+                                     << "STRAẞE";
+    QTest::newRow("Kelvin sign") << "\u212Aelvin"
+                                 << "kel";
+    QTest::newRow("final sigma") << "ΣΊΣΥΦΟΣ"
+                                 << "σίσυφος";
+    QTest::newRow("dotted capital I is its own letter") << "İstanbul"
+                                                        << "istanbul";
+    QTest::newRow("combining mark kept") << "cafe\u0301"
+                                         << "CAFÉ";
+    QTest::newRow("part of a character never matches") << "é"
+                                                       << "e";
 }
 
 void tst_FoldedSearch::containsUtf8AsQStringDoes()

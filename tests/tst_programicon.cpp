@@ -39,7 +39,8 @@ void tst_ProgramIcon::sizes()
 void tst_ProgramIcon::onlySmallSizes()
 {
     for (const QSize &size : programIcon().availableSizes())
-        QVERIFY2(size.width() <= 48 && size.height() <= 48, qPrintable(QString::number(size.width())));
+        QVERIFY2(size.width() <= 48 && size.height() <= 48,
+                 qPrintable(QString::number(size.width())));
 }
 
 QTEST_MAIN(tst_ProgramIcon)

@@ -168,8 +168,7 @@ void tst_SearchLogic::headerLineFromBodyStart_data()
     QTest::newRow("long blanks before the text") << QVariant(QString(5000, ' ') + words);
     QTest::newRow("spaces where the line is cut")
         << QVariant(QString(68, 'a') + QString(40, ' ') + words);
-    QTest::newRow("spaces to the end after a short text")
-        << QVariant("short" + QString(9000, ' '));
+    QTest::newRow("spaces to the end after a short text") << QVariant("short" + QString(9000, ' '));
     QTest::newRow("letters of two, three and four bytes")
         << QVariant(QString("ÁáΣς中文😀 ").repeated(300));
     QTest::newRow("byte-order mark first") << QVariant(QString(QChar(0xFEFF)) + words);
@@ -191,8 +190,7 @@ void tst_SearchLogic::headerLineFromBodyStart()
     QVERIFY2(book, qPrintable(error));
     RecordSet starts(*book);
     QVERIFY(starts.refresh());
-    const QString fromStart =
-        ::headerLine("I", 10, starts.bodyStart(kHeaderBodyLength));
+    const QString fromStart = ::headerLine("I", 10, starts.bodyStart(kHeaderBodyLength));
     RecordSet whole(*book);
     QVERIFY(whole.refresh());
     QCOMPARE(fromStart, ::headerLine("I", 10, whole.field("body")));

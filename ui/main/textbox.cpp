@@ -56,9 +56,10 @@ const std::vector<TextBox::Block> &TextBox::blocks() const
 int TextBox::toText(int position) const
 {
     const std::vector<Block> &all = blocks();
-    const auto after = std::upper_bound(all.begin(), all.end(), position, [](int p, const Block &b) {
-        return p < b.position;
-    });
+    const auto after =
+        std::upper_bound(all.begin(), all.end(), position, [](int p, const Block &b) {
+            return p < b.position;
+        });
     const Block &block = *(after - 1);
     const int within = position - block.position;
     if (!block.hasLineSeparators)
