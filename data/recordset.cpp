@@ -99,23 +99,26 @@ bool RecordSet::refresh()
         m_lastError = error;
         return false;
     }
-    BodyScan bodies(m_foldedBodies, m_database);
     std::vector<Row> rows;
     rows.reserve(read.size());
-    for (BookRow &data : read) {
-        Row row{std::move(data), {}};
-        if (row.data.hasText)
-            withText(row);
-        if (m_query) {
-            const QByteArray *body = bodies.body(row.data.rowid);
-            if (!bodies.error().isEmpty()) {
-                m_lastError = bodies.error();
-                return false;
+    {
+        // Ended before repositioned() is emitted, as in find().
+        BodyScan bodies(m_foldedBodies, m_database);
+        for (BookRow &data : read) {
+            Row row{std::move(data), {}};
+            if (row.data.hasText)
+                withText(row);
+            if (m_query) {
+                const QByteArray *body = bodies.body(row.data.rowid);
+                if (!bodies.error().isEmpty()) {
+                    m_lastError = bodies.error();
+                    return false;
+                }
+                if (!body || !m_query->matchesFolded(*body))
+                    continue;
             }
-            if (!body || !m_query->matchesFolded(*body))
-                continue;
+            rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
     m_lastError.clear();
@@ -336,18 +339,19 @@ void RecordSet::find(const Criterion &criterion, int start, int step)
     if (std::holds_alternative<NoteContains>(criterion))
         readAllText();
     const Criterion folded = foldedCriterion(criterion);
-    // Bodies are read in the order searched, up to the first hit.
-    BodyScan bodies(m_foldedBodies, m_database);
-    for (int i = start; i >= 0 && i < recordCount(); i += step) {
-        if (matches(m_rows[i], folded, bodies)) {
-            m_position = i;
-            m_noMatch = false;
-            m_findFailed = false;
-            emit repositioned();
-            return;
+    int found = -1;
+    {
+        // Bodies are read in the order searched, up to the first hit; the scan's reads end
+        // before a handler of repositioned() gets at the file.
+        BodyScan bodies(m_foldedBodies, m_database);
+        for (int i = start; i >= 0 && i < recordCount() && found < 0; i += step) {
+            if (matches(m_rows[i], folded, bodies))
+                found = i;
         }
     }
-    m_noMatch = true;
-    m_findFailed = true;
+    if (found >= 0)
+        m_position = found;
+    m_noMatch = found < 0;
+    m_findFailed = found < 0;
     emit repositioned();
 }
