@@ -3,7 +3,7 @@
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/orsavine-48.png"));
-    icon.addFile(QStringLiteral(":/icons/orsavine-256.png"));
+    for (const int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/orsavine-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -1,11 +1,10 @@
 // The in-process benchmarks and their floors, and the helpers bench/run needs.
 //
 // usage: bench_book firstpage BOOK TEXTFILE   prints the first page's title, writes its text
-//        bench_book report NAME UNIT          figures from lines "program floor" on stdin
-//        bench_book find BOOK RUNS [LABEL]
-//        bench_book query BOOK RUNS [LABEL]
+//        bench_book report NAME UNIT          figures from lines "program floor" on stdin, or
+//                                             "program floor program-cpu floor-cpu"
+//        bench_book find BOOK RUNS [LABEL]    warm find, against memmem on the lowered text
 //        bench_book save BOOK RUNS
-#include "data/bodyquery.h"
 #include "data/bookdatabase.h"
 #include "data/recordset.h"
 #include "ui/main/pagecomposition.h"
@@ -19,11 +18,12 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,16 +43,23 @@ Spread spread(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
-// One line: the figure, its floor, both as median [range], and the ratio of the medians.
+// One line: the figure, its floor, both as median [range], and the ratio of the medians;
+// with CPU times, their medians and ratio beside.
 void report(const std::string &name, const std::string &unit, const std::vector<double> &program,
-            const std::vector<double> &floor)
+            const std::vector<double> &floor, const std::vector<double> &programCpu = {},
+            const std::vector<double> &floorCpu = {})
 {
     const Spread p = spread(program);
     const Spread f = spread(floor);
-    std::printf(
-        "%-22s %10.3f %s [%.3f-%.3f]   floor %10.3f %s [%.3f-%.3f]   ratio %.2f   (%zu runs)\n",
-        name.c_str(), p.median, unit.c_str(), p.low, p.high, f.median, unit.c_str(), f.low, f.high,
-        f.median > 0 ? p.median / f.median : 0.0, program.size());
+    std::printf("%-30s %10.3f %s [%.3f-%.3f]   floor %10.3f %s [%.3f-%.3f]   ratio %.2f",
+                name.c_str(), p.median, unit.c_str(), p.low, p.high, f.median, unit.c_str(), f.low,
+                f.high, f.median > 0 ? p.median / f.median : 0.0);
+    if (!programCpu.empty()) {
+        const double pc = spread(programCpu).median;
+        const double fc = spread(floorCpu).median;
+        std::printf("   CPU %.3f / %.3f ms, ratio %.2f", pc, fc, fc > 0 ? pc / fc : 0.0);
+    }
+    std::printf("   (%zu runs)\n", program.size());
     std::fflush(stdout);
 }
 
@@ -130,22 +137,24 @@ int firstPage(const char *bookPath, const char *textPath)
 
 int reportFromInput(const std::string &name, const std::string &unit)
 {
-    std::vector<double> program;
-    std::vector<double> floor;
-    double a = 0;
-    double b = 0;
-    while (std::cin >> a >> b) {
-        program.push_back(a);
-        floor.push_back(b);
+    std::vector<double> columns[4];
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream fields(line);
+        double value = 0;
+        for (int i = 0; i < 4 && fields >> value; ++i)
+            columns[i].push_back(value);
     }
-    if (program.empty())
+    if (columns[0].empty() || columns[1].size() != columns[0].size())
         fail("no figures for " + name);
-    report(name, unit, program, floor);
+    const bool cpu = columns[3].size() == columns[0].size();
+    report(name, unit, columns[0], columns[1], cpu ? columns[2] : std::vector<double>(),
+           cpu ? columns[3] : std::vector<double>());
     return 0;
 }
 
 // Absent texts: one whose start is common in the sample text, so both sides compare often,
-// and one of rare letters, which the floor's memchr skips through.
+// and one of rare letters.
 const char kAbsent[] = "the lamp of the morning";
 const char kAbsentRare[] = "qzxv absent phrase";
 
@@ -170,7 +179,7 @@ int find(const char *path, int runs, const char *absentText, const std::string &
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
         return static_cast<char>(std::tolower(c));
     });
-    volatile size_t sink = 0;
+    volatile bool sink = false;
     interleave(
         name, runs,
         [&] {
@@ -179,65 +188,8 @@ int find(const char *path, int runs, const char *absentText, const std::string &
                 fail("the absent text was found");
         },
         [&] {
-            sink = std::string_view(text).find(absentText);
+            sink = memmem(text.data(), text.size(), absentText, std::strlen(absentText));
         });
-    return 0;
-}
-
-// Seven terms, AND binding before OR: (a AND b) OR (c AND d AND e) OR (f AND g).
-const std::vector<std::pair<BodyQuery::Connector, const char *>> kTerms = {
-    {BodyQuery::Connector::Or, "mercy"},  {BodyQuery::Connector::And, "soul"},
-    {BodyQuery::Connector::Or, "river"},  {BodyQuery::Connector::And, "heart"},
-    {BodyQuery::Connector::And, "quiet"}, {BodyQuery::Connector::Or, "seeker"},
-    {BodyQuery::Connector::And, "mirror"}};
-
-int query(const char *path, int runs, const std::string &name)
-{
-    auto book = openBook(path);
-    RecordSet set(*book);
-    BodyQuery bodyQuery(QString::fromLatin1(kTerms.front().second));
-    for (size_t i = 1; i < kTerms.size(); ++i)
-        bodyQuery.add(kTerms[i].first, QString::fromLatin1(kTerms[i].second));
-
-    RawDb db(path);
-    std::string sql = "SELECT rowid, ID, page, roman, body, note FROM tblMain WHERE ";
-    for (size_t i = 0; i < kTerms.size(); ++i) {
-        if (i > 0)
-            sql += kTerms[i].first == BodyQuery::Connector::And ? " AND " : " OR ";
-        sql += "body LIKE ?";
-    }
-    sql += " ORDER BY ID, rowid";
-    sqlite3_stmt *select = nullptr;
-    if (sqlite3_prepare_v2(db.db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK)
-        fail(sqlite3_errmsg(db.db));
-    for (size_t i = 0; i < kTerms.size(); ++i)
-        sqlite3_bind_text(select, static_cast<int>(i + 1),
-                          (std::string("%") + kTerms[i].second + "%").c_str(), -1,
-                          SQLITE_TRANSIENT);
-    int programRows = 0;
-    int floorRows = 0;
-    volatile size_t sink = 0;
-    interleave(
-        name, runs,
-        [&] {
-            set.setQuerySource(bodyQuery);
-            if (!set.refresh())
-                fail("the query cannot be read");
-            programRows = set.recordCount();
-            sink = composePage(set, 1).text.size();
-        },
-        [&] {
-            floorRows = 0;
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                for (int c = 0; c < 6; ++c)
-                    sink = sink + static_cast<size_t>(sqlite3_column_bytes(select, c));
-                ++floorRows;
-            }
-            sqlite3_reset(select);
-        });
-    sqlite3_finalize(select);
-    if (programRows != floorRows)
-        std::fprintf(stderr, "query: %d sections, the statement %d\n", programRows, floorRows);
     return 0;
 }
 
@@ -280,14 +232,12 @@ int main(int argc, char *argv[])
         return firstPage(argv[2], argv[3]);
     if (command == "report" && argc == 4)
         return reportFromInput(argv[2], argv[3]);
-    if ((command == "find" || command == "query" || command == "save") && argc >= 4) {
-        const int runs = std::max(9, std::atoi(argv[3]));
+    if ((command == "find" || command == "save") && argc >= 4) {
+        const int runs = std::max(1, std::atoi(argv[3]));
         const std::string label = argc > 4 ? std::string(" ") + argv[4] : std::string();
         if (command == "find")
-            return find(argv[2], runs, kAbsent, "find" + label)
-                   || find(argv[2], runs, kAbsentRare, "find, rare letters" + label);
-        if (command == "query")
-            return query(argv[2], runs, "query" + label);
+            return find(argv[2], runs, kAbsent, "warm find" + label)
+                   || find(argv[2], runs, kAbsentRare, "warm find, rare letters" + label);
         return save(argv[2], runs);
     }
     std::fprintf(stderr, "usage: see the top of bench/book.cpp\n");

@@ -1,16 +1,19 @@
-// Starts a program and waits, as an X client beside it, until one of its top-level windows
-// is mapped with the given title. Prints the milliseconds from exec to then and the
-// program's peak resident memory (VmHWM, kB) at that moment, then ends the program.
+// Starts a program and waits, as an X client beside it, until one of its top-level windows,
+// mapped with the given title, is first painted after that (an X Damage report on it).
+// Prints the milliseconds from exec to then, the program's peak resident memory (VmHWM, kB)
+// and the CPU time of all its threads (ms) at that moment, then ends the program.
 //
 // usage: bench_xstart TITLE PROGRAM [ARGUMENTS...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <string>
@@ -58,6 +61,26 @@ long peakMemoryKb(pid_t pid)
     return -1;
 }
 
+// Nanoseconds on a CPU, summed over the process's threads.
+double cpuMilliseconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *folder = opendir(tasks.c_str());
+    if (!folder)
+        return -1;
+    double total = 0;
+    while (const dirent *entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        double ns = 0;
+        if (stat >> ns)
+            total += ns;
+    }
+    closedir(folder);
+    return total / 1e6;
+}
+
 int ignoreErrors(Display *, XErrorEvent *)
 {
     return 0; // a window may be gone before its title is read
@@ -78,6 +101,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     XSetErrorHandler(ignoreErrors);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        return 2;
+    }
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -92,6 +121,7 @@ int main(int argc, char *argv[])
     }
 
     std::set<Window> mapped;
+    Window titled = None; // mapped with the title; its next paint ends the wait
     bool found = false;
     while (!found) {
         if (!XPending(display)) {
@@ -103,8 +133,16 @@ int main(int argc, char *argv[])
         XEvent event;
         XNextEvent(display, &event);
         Window window = None;
+        if (event.type == damageEvent + XDamageNotify) {
+            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            XDamageSubtract(display, damage.damage, None, None);
+            found = titled != None && damage.drawable == titled;
+            continue;
+        }
         if (event.type == CreateNotify) {
+            // Watched from its creation, so that no paint goes unseen.
             XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
         } else if (event.type == MapNotify) {
             window = event.xmap.window;
             mapped.insert(window);
@@ -115,11 +153,12 @@ int main(int argc, char *argv[])
                    && mapped.count(event.xproperty.window)) {
             window = event.xproperty.window;
         }
-        if (window != None && windowTitle(display, window) == wanted)
-            found = true;
+        if (window != None && titled == None && windowTitle(display, window) == wanted)
+            titled = window;
     }
     const auto shown = std::chrono::steady_clock::now();
     const long memory = peakMemoryKb(child);
+    const double cpu = cpuMilliseconds(child);
     // Ended as a logout ends it, so that it leaves no lock behind for the next start.
     kill(child, SIGTERM);
     for (int i = 0; i < 500 && waitpid(child, nullptr, WNOHANG) != child; ++i)
@@ -133,7 +172,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no window titled \"%s\" was shown\n", wanted.c_str());
         return 1;
     }
-    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(shown - start).count(),
-                memory);
+    std::printf("%.2f %ld %.2f\n", std::chrono::duration<double, std::milli>(shown - start).count(),
+                memory, cpu);
     return 0;
 }

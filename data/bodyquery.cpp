@@ -15,15 +15,15 @@ QString likeLiteral(const QString &term)
 
 BodyQuery::BodyQuery(const QString &firstTerm)
 {
-    m_terms.append({Connector::Or, firstTerm, firstTerm.toCaseFolded()});
+    m_terms.append({Connector::Or, firstTerm, foldedNeedle(firstTerm)});
 }
 
 void BodyQuery::add(Connector connector, const QString &term)
 {
-    m_terms.append({connector, term, term.toCaseFolded()});
+    m_terms.append({connector, term, foldedNeedle(term)});
 }
 
-bool BodyQuery::matchesFolded(const QString &foldedBody) const
+bool BodyQuery::matchesFolded(QByteArrayView foldedBody) const
 {
     // An OR of AND-groups: a group fails at its first missing term, and the whole holds as
     // soon as one group gets through to its end.
@@ -35,7 +35,7 @@ bool BodyQuery::matchesFolded(const QString &foldedBody) const
                 return true;
             groupHolds = true;
         }
-        groupHolds = groupHolds && foldedContains(foldedBody, term.folded);
+        groupHolds = groupHolds && term.folded && foldedContainsUtf8(foldedBody, *term.folded);
     }
     return groupHolds;
 }

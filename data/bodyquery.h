@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The sections of tblMain whose body contains terms joined by AND and OR. AND binds
 // before OR, as it does in SQL. Each term is matched literally, without regard to case.
@@ -13,8 +17,8 @@ public:
     explicit BodyQuery(const QString &firstTerm);
     void add(Connector connector, const QString &term);
 
-    // Whether a body, already case-folded, meets the condition.
-    bool matchesFolded(const QString &foldedBody) const;
+    // Whether a body, already case-folded as UTF-8 (foldedUtf8), meets the condition.
+    bool matchesFolded(QByteArrayView foldedBody) const;
 
     // The statement as text, for display; never parsed back.
     QString text() const;
@@ -24,7 +28,7 @@ private:
     {
         Connector connector;
         QString term;
-        QString folded;
+        std::optional<QByteArray> folded; // nothing: a term no text can hold
     };
     QList<Term> m_terms; // the first term's connector is not used
 };

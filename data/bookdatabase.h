@@ -42,6 +42,8 @@ public:
 
     // The file's full path.
     QString path() const { return m_path; }
+    // The connection, for reading the bodies a search needs (data/bookscan.h).
+    const SqliteConnection &connection() const { return m_connection; }
     // True when notes cannot be written to the file: it, or the folder that takes its
     // journal, is read-only.
     bool isReadOnly() const;

@@ -51,13 +51,11 @@ const QString &foldedField(std::optional<QString> &cache, const QVariant &value)
     return *cache;
 }
 
-// Fold the search text once per find rather than once per record.
+// Fold a note's search text once per find rather than once per record; a body's is folded
+// by the scan.
 Criterion foldedCriterion(const Criterion &criterion)
 {
     return std::visit(Overloaded{
-                          [](const BodyContains &c) -> Criterion {
-                              return BodyContains{c.text.toCaseFolded()};
-                          },
                           [](const NoteContains &c) -> Criterion {
                               return NoteContains{c.text.toCaseFolded()};
                           },
@@ -114,20 +112,31 @@ bool RecordSet::refresh()
     flushNotes();
     std::vector<BookRow> read;
     QString error;
-    // The table alone shows its first page from a few bodies; a query needs them all.
-    if (!m_database.readAll(read, &error, m_query.has_value())) {
+    // Bodies are read when shown; a query reads each one folded, through one statement.
+    if (!m_database.readAll(read, &error, false)) {
         m_lastError = error;
         return false;
     }
     std::vector<Row> rows;
     rows.reserve(read.size());
-    for (BookRow &data : read) {
-        Row row{std::move(data), {}};
-        if (row.data.hasText)
-            withText(row);
-        if (m_query && (row.data.body.isNull() || !m_query->matchesFolded(foldedBody(row))))
-            continue;
-        rows.push_back(std::move(row));
+    {
+        // Ended before repositioned() is emitted, as in find().
+        BodyScan bodies(m_foldedBodies, m_database);
+        for (BookRow &data : read) {
+            Row row{std::move(data), {}};
+            if (row.data.hasText)
+                withText(row);
+            if (m_query) {
+                const QByteArray *body = bodies.body(row.data.rowid);
+                if (!bodies.error().isEmpty()) {
+                    m_lastError = bodies.error();
+                    return false;
+                }
+                if (!body || !m_query->matchesFolded(*body))
+                    continue;
+            }
+            rows.push_back(std::move(row));
+        }
     }
     m_rows = std::move(rows);
     m_lastError.clear();
@@ -158,6 +167,20 @@ QVariant RecordSet::field(const QString &name, int ahead) const
     return {};
 }
 
+QVariant RecordSet::bodyStart(int units, int ahead) const
+{
+    const int position = m_position + ahead;
+    if (eof() || bof() || position < 0 || position >= recordCount())
+        return {};
+    const Row &row = m_rows[position];
+    if (!row.data.hasText) {
+        if (const std::optional<QString> start =
+                m_bodyStarts.read(m_database.connection(), row.data.rowid, units))
+            return *start;
+    }
+    return withText(row).body;
+}
+
 const BookRow &RecordSet::withText(const Row &row) const
 {
     if (!row.data.hasText) {
@@ -186,16 +209,6 @@ void RecordSet::readAllText()
         return;
     std::vector<BookRow> all;
     m_database.readAll(all, nullptr, true);
-}
-
-const QString &RecordSet::foldedBody(const Row &row) const
-{
-    const QString body = withText(row).body.toString();
-    auto cached = m_foldedBodies.find(row.data.rowid);
-    if (cached == m_foldedBodies.end()
-        || (cached->first.constData() != body.constData() && cached->first != body))
-        cached = m_foldedBodies.insert(row.data.rowid, {body, body.toCaseFolded()});
-    return cached->second;
 }
 
 void RecordSet::moveFirst()
@@ -372,7 +385,7 @@ bool RecordSet::writeNotes(bool retryFailed)
     return false;
 }
 
-bool RecordSet::matches(const Row &row, const Criterion &criterion) const
+bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const
 {
     return std::visit(
         Overloaded{
@@ -383,7 +396,7 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion) const
                 return equalsNumber(row.data.page, c.page);
             },
             [&](const BodyContains &c) {
-                return !withText(row).body.isNull() && foldedContains(foldedBody(row), c.text);
+                return bodies.contains(row.data.rowid, c.text);
             },
             [&](const NoteContains &c) {
                 return !withText(row).note.isNull()
@@ -410,20 +423,22 @@ void RecordSet::moveTo(int position)
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
     leave();
-    if (std::holds_alternative<BodyContains>(criterion)
-        || std::holds_alternative<NoteContains>(criterion))
+    if (std::holds_alternative<NoteContains>(criterion))
         readAllText();
     const Criterion folded = foldedCriterion(criterion);
-    for (int i = start; i >= 0 && i < recordCount(); i += step) {
-        if (matches(m_rows[i], folded)) {
-            m_position = i;
-            m_noMatch = false;
-            m_findFailed = false;
-            emit repositioned();
-            return;
+    int found = -1;
+    {
+        // Bodies are read in the order searched, up to the first hit; the scan's reads end
+        // before a handler of repositioned() gets at the file.
+        BodyScan bodies(m_foldedBodies, m_database);
+        for (int i = start; i >= 0 && i < recordCount() && found < 0; i += step) {
+            if (matches(m_rows[i], folded, bodies))
+                found = i;
         }
     }
-    m_noMatch = true;
-    m_findFailed = true;
+    if (found >= 0)
+        m_position = found;
+    m_noMatch = found < 0;
+    m_findFailed = found < 0;
     emit repositioned();
 }

@@ -2,6 +2,8 @@
 
 #include "data/bodyquery.h"
 #include "data/bookdatabase.h"
+#include "data/bodystart.h"
+#include "data/bookscan.h"
 #include "data/criteria.h"
 
 #include <QHash>
@@ -64,6 +66,10 @@ public:
     // places after it; a NULL field gives a null QVariant, and so does an unknown name or a
     // position off the ends.
     QVariant field(const QString &name, int ahead = 0) const;
+    // The body as field() gives it, or only its start when it has not been read yet: the
+    // leading spaces and at least `units` characters more, as trimmed lines need (a whole
+    // body when that cannot be read alone). Reads no note.
+    QVariant bodyStart(int units, int ahead = 0) const;
 
     void moveFirst();
     void moveLast();
@@ -124,9 +130,8 @@ private:
 
     const BookRow &withText(const Row &row) const;
     void readAllText();
-    const QString &foldedBody(const Row &row) const;
     bool writeNotes(bool retryFailed);
-    bool matches(const Row &row, const Criterion &criterion) const;
+    bool matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const;
     void lookForOtherWrites();
     // Before the current record changes: pending notes written, notes changed elsewhere read.
     void leave();
@@ -151,6 +156,7 @@ private:
     QMap<qint64, PendingNote> m_pendingNotes; // by rowid
     mutable bool m_readRefused = false;
     QSet<qint64> m_reportedFailures;
-    // By rowid, the body and its case folding, kept across refreshes while the body is the same.
-    mutable QHash<qint64, std::pair<QString, QString>> m_foldedBodies;
+    // The folded bodies that searches have read, kept across refreshes.
+    FoldedBodies m_foldedBodies;
+    mutable BodyStarts m_bodyStarts;
 };

@@ -174,3 +174,29 @@ int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt.get()) : 0;
 }
+
+bool SqliteStatement::isNull(int index) const
+{
+    return !m_stmt || sqlite3_column_type(m_stmt.get(), index) == SQLITE_NULL;
+}
+
+bool SqliteStatement::isText(int index) const
+{
+    return m_stmt && sqlite3_column_type(m_stmt.get(), index) == SQLITE_TEXT;
+}
+
+QByteArrayView SqliteStatement::text(int index) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt.get(), index));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt.get(), index));
+}
+
+void SqliteStatement::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt.get());
+    m_error.clear();
+    m_errorCode = 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -50,6 +51,13 @@ public:
     bool step();
     QVariant column(int index) const;
     int columnCount() const;
+    // The column as stored, without a conversion: whether it is NULL or text, and the bytes of
+    // a text (UTF-8, valid only until the next step).
+    bool isNull(int index) const;
+    bool isText(int index) const;
+    QByteArrayView text(int index) const;
+    // Ready to bind and step again; the bound values stay.
+    void reset();
 
 private:
     struct Finalizer

@@ -30,6 +30,10 @@ const std::vector<const char *> kBodies = {
     "tab\tand\r\nnew line, and a long run: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.",
     "Emoji 😀 and combining e\xcc\x81 and é.",
     "The word again: word WORD Word.",
+    // Signs that fold to ASCII or to other lengths, and a byte-order mark inside.
+    "\u212Aelvin \u017Fun STRA\u1E9EE \u212B \xef\xbb\xbfmark \u0130I",
+    // Bytes that are not UTF-8, shown (and matched) as replacement characters.
+    "Bad \xff byte, \xe2\x82 cut and \xc3\xa9t\xc3\xa9 after.",
     // Units that share a byte with 'e' and 'a' at odd and even places.
     "\xe6\x94\x80\xc5\xa5"
     "e \xe6\x84\x80"

@@ -59,6 +59,8 @@ class tst_FindText : public QObject
     Q_OBJECT
 
 private slots:
+    void selectionCountsLineEndsAsTwo_data();
+    void selectionCountsLineEndsAsTwo();
     void buttonsStepThroughTheBook_data();
     void buttonsStepThroughTheBook();
     void failedFindReturnsWithItsMessage();
@@ -210,6 +212,41 @@ void tst_FindText::findInsideAQuery()
     h.press(Last);
     QCOMPARE(h.currentId(), 2);
     QVERIFY(h.prompter.messages.isEmpty());
+}
+
+void tst_FindText::selectionCountsLineEndsAsTwo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    const QString page = "I. The lamb.\r\n\r\nII. Another lamb.\r\n\r\n";
+    QTest::newRow("in the first line") << page << 3 << 4;
+    QTest::newRow("after two line ends") << page << 18 << 7;
+    QTest::newRow("across line ends") << page << 8 << 14;
+    QTest::newRow("at the very end") << page << int(page.size()) << 0;
+    QTest::newRow("a lone line feed counts as a line end") << "ab\ncd lamb" << 7 << 4;
+    QTest::newRow("a lone carriage return counts as a line end") << "ab\rcd lamb" << 7 << 4;
+    const QString separated = QString("one") + QChar(QChar::LineSeparator) + "two\r\nthree lamb";
+    QTest::newRow("after a line separator inside a block") << separated << 5 << 3;
+    QTest::newRow("a line after a line separator") << separated << 15 << 4;
+}
+
+void tst_FindText::selectionCountsLineEndsAsTwo()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    TextBox box;
+    box.setText(text);
+    box.select(start, length);
+    QCOMPARE(box.selStart(), start);
+    QCOMPARE(box.selLength(), length);
+    QCOMPARE(box.selText(), box.text().mid(start, length));
+    // A later text is mapped anew.
+    box.setText("X\r\n" + text);
+    box.select(start + 3, length);
+    QCOMPARE(box.selStart(), start + 3);
+    QCOMPARE(box.selText(), box.text().mid(start + 3, length));
 }
 
 QTEST_MAIN(tst_FindText)

@@ -1,8 +1,13 @@
+#include "data/bookdatabase.h"
+#include "data/foldedsearch.h"
+#include "data/recordset.h"
+#include "fixturebook.h"
 #include "ui/search/headerline.h"
 #include "ui/search/pagenumber.h"
 #include "ui/search/querybuild.h"
 #include "ui/search/textsearch.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using Connector = BodyQuery::Connector;
@@ -22,6 +27,9 @@ private slots:
     void noteSelectionStart();
     void headerLine_data();
     void headerLine();
+    void headerLineFromBodyStart_data();
+    void headerLineFromBodyStart();
+    void longBodiesAreSearchedWhole();
     void headerId_data();
     void headerId();
     void queryStatement_data();
@@ -151,6 +159,72 @@ void tst_SearchLogic::headerLine()
     QCOMPARE(::headerLine(roman, page, body), expected);
 }
 
+void tst_SearchLogic::headerLineFromBodyStart_data()
+{
+    QTest::addColumn<QVariant>("body");
+    const QString words = QString("Words of a long section, ").repeated(400);
+    QTest::newRow("long body") << QVariant(words);
+    QTest::newRow("long body after leading spaces") << QVariant(QString(30, ' ') + words);
+    QTest::newRow("long blanks before the text") << QVariant(QString(5000, ' ') + words);
+    QTest::newRow("spaces where the line is cut")
+        << QVariant(QString(68, 'a') + QString(40, ' ') + words);
+    QTest::newRow("spaces to the end after a short text") << QVariant("short" + QString(9000, ' '));
+    QTest::newRow("letters of two, three and four bytes")
+        << QVariant(QString("ÁáΣς中文😀 ").repeated(300));
+    QTest::newRow("byte-order mark first") << QVariant(QString(QChar(0xFEFF)) + words);
+    QTest::newRow("short body") << QVariant(QString("A short body.  "));
+    QTest::newRow("empty body") << QVariant(QString(""));
+    QTest::newRow("NULL body") << QVariant();
+    QTest::newRow("number as body") << QVariant(qint64(1234567));
+    QTest::newRow("bytes as body") << QVariant(QByteArray("raw ").repeated(500));
+}
+
+void tst_SearchLogic::headerLineFromBodyStart()
+{
+    QFETCH(QVariant, body);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, {{1, 10, "I", body, "A note."}}));
+    QString error;
+    const std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet starts(*book);
+    QVERIFY(starts.refresh());
+    const QString fromStart = ::headerLine("I", 10, starts.bodyStart(kHeaderBodyLength));
+    RecordSet whole(*book);
+    QVERIFY(whole.refresh());
+    QCOMPARE(fromStart, ::headerLine("I", 10, whole.field("body")));
+}
+
+// A body read in pieces: a word across the pieces' border, with letters cut there, is found
+// by a find and by a query as in the text as a whole.
+void tst_SearchLogic::longBodiesAreSearchedWhole()
+{
+    const QString border = QString(64 * 1024 - 1, 'x') + "ÉTÉ 中文";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, {{1, 10, "I", "Short.", ""},
+                                    {2, 11, "II", border + QString(70000, 'y') + " End", ""},
+                                    {3, 12, "III", QString(200000, 'z'), ""}}));
+    QString error;
+    const std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet set(*book);
+    QVERIFY(set.refresh());
+    for (const QString &text : {QString("xété 中"), QString("YYY END"), QString("Z")}) {
+        set.findFirst(BodyContains{text});
+        QVERIFY2(!set.noMatch(), qPrintable(text));
+    }
+    set.findFirst(BodyContains{"xétéx"});
+    QVERIFY(set.noMatch());
+    BodyQuery query("文 X");
+    query.add(BodyQuery::Connector::Or, "zzZ");
+    set.setQuerySource(query);
+    QVERIFY(set.refresh());
+    QCOMPARE(set.recordCount(), 1);
+    QCOMPARE(set.field("ID").toInt(), 3);
+}
+
 void tst_SearchLogic::headerId_data()
 {
     QTest::addColumn<QVariant>("id");
@@ -224,6 +298,13 @@ void tst_SearchLogic::queryMatching_data()
     QTest::newRow("trailing space counts") << Terms{"love "} << Connectors{} << "love." << false;
     QTest::newRow("case and accents ignored") << Terms{"ÁRBOL"} << Connectors{} << "árbol" << true;
     QTest::newRow("wildcard is literal") << Terms{"l*e"} << Connectors{} << "love" << false;
+    // Every term is folded, not the first alone.
+    QTest::newRow("later AND term in other capitals")
+        << Terms{"river", "HEART", "Quiet"} << Connectors{A, A} << "river, heart, quiet" << true;
+    QTest::newRow("later OR term in other capitals")
+        << Terms{"absent", "ÁRBOL"} << Connectors{O} << "el árbol" << true;
+    QTest::newRow("later term with a capital sharp s")
+        << Terms{"weg", "STRAẞE"} << Connectors{A} << "weg, straße" << true;
 }
 
 void tst_SearchLogic::queryMatching()
@@ -234,7 +315,7 @@ void tst_SearchLogic::queryMatching()
     QFETCH(bool, matches);
     const std::optional<BodyQuery> query = BuildQuerySql(terms, connectors);
     QVERIFY(query);
-    QCOMPARE(query->matchesFolded(body.toCaseFolded()), matches);
+    QCOMPARE(query->matchesFolded(foldedUtf8(body)), matches);
 }
 
 void tst_SearchLogic::queryResultCount()

@@ -5,6 +5,8 @@
 #include "ui/main/centerform.h"
 #include "ui/main/formcontrols.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,7 +103,12 @@ frmSplash::frmSplash(QWidget *parent)
     lblTitle = new QLabel(picSplash);
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(105, 525, 4215, 960));
     lblTitle->setAlignment(Qt::AlignCenter);
-    lblTitle->setFont(QFont(QStringLiteral("MS Sans Serif"), 18));
+    // Where no face of that name is installed, it stands for the face the windows' controls
+    // have loaded already, rather than one a font search would load for the title alone.
+    const QString titleFamily = QStringLiteral("MS Sans Serif");
+    if (QFont::substitutes(titleFamily).isEmpty() && !QFontDatabase::hasFamily(titleFamily))
+        QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
+    lblTitle->setFont(QFont(titleFamily, 18));
     QPalette palette = lblTitle->palette();
     palette.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x80));
     lblTitle->setPalette(palette);

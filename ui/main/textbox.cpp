@@ -1,29 +1,19 @@
 #include "ui/main/textbox.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// Line ends before `offset` of `text`, each one character shorter in the document.
-int lineEndsBefore(const QString &text, int offset)
+// toPlainText() gives a line separator inside a block as a line end, two characters in text().
+int lineSeparatorsIn(QStringView text)
 {
-    return static_cast<int>(QStringView(text).left(offset).count(kLineEnd));
-}
-
-int toDocument(const QString &text, int offset)
-{
-    offset = qBound(0, offset, static_cast<int>(text.size()));
-    return offset - lineEndsBefore(text, offset);
-}
-
-int toText(const QString &text, int position)
-{
-    int offset = 0;
-    for (int seen = 0; seen < position && offset < text.size(); ++seen)
-        offset += text.mid(offset, 2) == kLineEnd ? 2 : 1;
-    return offset;
+    return static_cast<int>(text.count(QChar::LineSeparator));
 }
 
 } // namespace
@@ -32,11 +22,17 @@ TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_blocks.clear();
+        m_text.reset();
+    });
 }
 
 QString TextBox::text() const
 {
-    return toPlainText().replace(QLatin1Char('\n'), kLineEnd);
+    if (!m_text)
+        m_text = toPlainText().replace(QLatin1Char('\n'), kLineEnd);
+    return *m_text;
 }
 
 void TextBox::setText(const QString &text)
@@ -44,16 +40,66 @@ void TextBox::setText(const QString &text)
     setPlainText(QString(text).replace(kLineEnd, QStringLiteral("\n")));
 }
 
+const std::vector<TextBox::Block> &TextBox::blocks() const
+{
+    if (m_blocks.empty()) {
+        int start = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            const int separators = lineSeparatorsIn(block.text());
+            m_blocks.push_back({block.position(), start, separators > 0});
+            start += block.length() - 1 + separators + static_cast<int>(kLineEnd.size());
+        }
+    }
+    return m_blocks;
+}
+
+int TextBox::toText(int position) const
+{
+    const std::vector<Block> &all = blocks();
+    const auto after =
+        std::upper_bound(all.begin(), all.end(), position, [](int p, const Block &b) {
+            return p < b.position;
+        });
+    const Block &block = *(after - 1);
+    const int within = position - block.position;
+    if (!block.hasLineSeparators)
+        return block.textStart + within;
+    const QString text = document()->findBlock(block.position).text();
+    return block.textStart + within + lineSeparatorsIn(QStringView(text).left(within));
+}
+
+int TextBox::toDocument(int offset) const
+{
+    const std::vector<Block> &all = blocks();
+    offset = qBound(0, offset, static_cast<int>(text().size()));
+    const auto after = std::upper_bound(all.begin(), all.end(), offset, [](int o, const Block &b) {
+        return o < b.textStart;
+    });
+    const Block &block = *(after - 1);
+    int within = offset - block.textStart;
+    if (block.hasLineSeparators) {
+        // Each separator before the offset stands for two characters of text().
+        const QString text = document()->findBlock(block.position).text();
+        int seen = 0;
+        int units = 0;
+        while (seen < within && units < text.size()) {
+            seen += text.at(units) == QChar::LineSeparator ? 2 : 1;
+            ++units;
+        }
+        within = units + (within - seen);
+    }
+    return block.position + within;
+}
+
 int TextBox::selStart() const
 {
-    return toText(text(), textCursor().selectionStart());
+    return toText(textCursor().selectionStart());
 }
 
 int TextBox::selLength() const
 {
-    const QString all = text();
     const QTextCursor cursor = textCursor();
-    return toText(all, cursor.selectionEnd()) - toText(all, cursor.selectionStart());
+    return toText(cursor.selectionEnd()) - toText(cursor.selectionStart());
 }
 
 QString TextBox::selText() const
@@ -63,9 +109,8 @@ QString TextBox::selText() const
 
 void TextBox::select(int start, int length)
 {
-    const QString all = text();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(toDocument(all, start));
-    cursor.setPosition(toDocument(all, start + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(toDocument(start));
+    cursor.setPosition(toDocument(start + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }

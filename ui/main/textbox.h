@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+#include <vector>
+
 // A multi-line text box whose text and selection are counted the way the program's texts are
 // written: lines end with CR LF, which counts as two characters. The document underneath keeps
 // one paragraph break per line end.
@@ -21,4 +24,20 @@ public:
     // Selects `length` characters from `start`, both counted in text(); the caret ends at the
     // selection's end and is made visible.
     void select(int start, int length);
+
+private:
+    // Where a block of the document starts, there and in text().
+    struct Block
+    {
+        int position;
+        int textStart;
+        bool hasLineSeparators;
+    };
+    const std::vector<Block> &blocks() const;
+    int toText(int position) const;
+    int toDocument(int offset) const;
+
+    // Both made when first needed after a change of the text.
+    mutable std::vector<Block> m_blocks;
+    mutable std::optional<QString> m_text;
 };

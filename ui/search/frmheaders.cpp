@@ -72,9 +72,12 @@ void frmHeaders::FillHeaderList()
     }
     int rows = 0;
     bool limitReached = false;
+    // The rows are read where they stand rather than moved to, so that no note is read and
+    // no body is read beyond the start a line shows.
+    const int remaining = m_set.recordCount() - m_set.absolutePosition();
     do {
         // A record whose ID cannot be kept drops the walk and any query.
-        const std::optional<qint16> id = headerId(m_set.field(QStringLiteral("ID")));
+        const std::optional<qint16> id = headerId(m_set.field(QStringLiteral("ID"), rows));
         if (!id) {
             m_state.Repositioning = false;
             m_state.PageBusy = false;
@@ -83,18 +86,17 @@ void frmHeaders::FillHeaderList()
             m_set.refresh();
             return;
         }
-        lstAll->addItem(headerLine(m_set.field(QStringLiteral("roman")),
-                                   m_set.field(QStringLiteral("page")),
-                                   m_set.field(QStringLiteral("body"))));
+        lstAll->addItem(headerLine(m_set.field(QStringLiteral("roman"), rows),
+                                   m_set.field(QStringLiteral("page"), rows),
+                                   m_set.bodyStart(kHeaderBodyLength, rows)));
         HeaderIDs[rows] = *id;
-        m_set.moveNext();
         ++rows;
         if (rows == kRowLimit) {
             setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
             limitReached = true;
             break;
         }
-    } while (!m_set.eof());
+    } while (rows < remaining);
     m_state.Repositioning = false;
     m_set.moveFirst();
     m_set.setBookmark(saved);

@@ -30,7 +30,7 @@ QString headerLine(const QVariant &roman, const QVariant &page, const QVariant &
         pageText = QString(7, QLatin1Char(' '));
     return numeral + QString(qMax<qsizetype>(0, 10 - numeral.size()), QLatin1Char(' '))
            + QStringLiteral(" Page: ") + pageText + QString(4, QLatin1Char(' '))
-           + trimSpaces(body.toString()).left(70) + QStringLiteral("...");
+           + trimSpaces(body.toString()).left(kHeaderBodyLength) + QStringLiteral("...");
 }
 
 std::optional<qint16> headerId(const QVariant &id)

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+// How much of the trimmed body a header line shows.
+constexpr int kHeaderBodyLength = 70;
+
 // The headers index's line for one section: the trimmed numeral left-aligned in ten
 // characters, " Page: ", the trimmed page (seven spaces when empty, one when NULL), four
 // spaces, the first 70 characters of the trimmed body and "...".
