@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process benchmarks and their floors, and the helpers bench/run needs.
 //
 // usage: bench_book firstpage BOOK TEXTFILE   prints the first page's title, writes its text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up and memory: a bare Qt Widgets program that shows one main window
 // holding a text in a plain text box.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what a table of finds and queries finds on a book, one line each, so that two
 // builds can be compared on the same book.
 //

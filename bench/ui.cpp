@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks that go through the main window, from the key or click to the window
 // painted, each against a floor that does the least the same step needs: its own raw
 // sqlite3 reads, ASCII lowering and memmem, and a bare QPlainTextEdit showing the same page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and waits, as an X client beside it, until one of its top-level windows,
 // mapped with the given title, is first painted after that (an X Damage report on it).
 // Prints the milliseconds from exec to then, the program's peak resident memory (VmHWM, kB)

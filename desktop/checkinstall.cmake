@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks the installed tree as a desktop sees it:
 # every file in its place, the menu entry valid, the software-centre data matching the entry
 # and the icon. Run by CTest with BUILD, PREFIX, DESKTOP_FILE_VALIDATE and APPSTREAMCLI set.

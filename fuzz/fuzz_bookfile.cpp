@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A byte string opened as the book file: refused with a reason, or every page composed.
 #include "data/bookdatabase.h"
 #include "data/recordset.h"

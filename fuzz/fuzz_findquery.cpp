@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find text and query terms against a fixed book, each result compared with a plain
 // reference: the sections whose case-folded body contains the case-folded term, AND before OR.
 #include "data/bodyquery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as any INI text: every value converts within its range, and what is
 // saved loads back the same.
 #include "app/appstate.h"

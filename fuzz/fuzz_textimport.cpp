@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a plain-text book: refused with a reason, or imported into a book file that
 // the program then opens with every section as it was read.
 #include "data/bookdatabase.h"

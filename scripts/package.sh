@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds the Debian package build/orsavine_<version>_<arch>.deb and
 # installs it with apt.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure a local CUPS server runs with a default queue of its own that writes PDF files
 # and whose paper has margins, so that the printer test measures a real printable area.
 # Without the packages, or when the server does not start, it says why and leaves the test to

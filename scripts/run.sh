@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, writes the sample book once, and starts Orsavine beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

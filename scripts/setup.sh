@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Orsavine needs (only those missing) and builds it in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

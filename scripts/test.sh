@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs every test: the default build, the same suite built with the
 # address and undefined-behaviour sanitizers, once more built as other systems would build it
 # (the plain platform code, no Access import), and the fuzz targets for a short while.

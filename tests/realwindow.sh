@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One reader's session on a real X server, through real key events: the installed program is
 # started from a folder holding a book with an empty home folder, finds a word with Enter, opens
 # and closes the headers index, types a note, moves on, has every form read over AT-SPI as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the book after the real-window session straight through SQLite: the note typed is the
 // note of the first section whose text holds the word found, and of no other section.
 // Usage: realwindowcheck BOOK WORD NOTE; exit status 0 when it holds.

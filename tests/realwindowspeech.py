@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads every form of the running program over AT-SPI, as a screen reader reads it, opening
 each with the reader's keys: every control the keys reach (and every button) must be spoken
 in words, by its own name or by the control that labels it. A combo box is named by its value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "conversionrun.h"
 #include "mainwindowharness.h"
 #include "sharedfixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowharness.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/bookmarks/frmaddbookmark.h"

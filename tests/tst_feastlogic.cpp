@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/appstate.h"
 #include "ui/feast/feastpreselection.h"
 #include "ui/feast/feasttexts.h"

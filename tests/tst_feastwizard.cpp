@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowharness.h"
 #include "platform/twips.h"
 #include "ui/feast/frmfeast.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/bookdatabase.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The note height while the splitter bar is dragged: what lies below the bar's top edge, less
