@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/programicon.h"
 #include "app/startsequence.h"
+#include "platform/fontwarmup.h"
 #include "platform/qtclock.h"
 #include "platform/qtpageprinter.h"
 #include "platform/qtprompter.h"
@@ -13,7 +14,10 @@
 
 int main(int argc, char *argv[])
 {
+    std::jthread fonts = warmUpFonts();
     QApplication app(argc, argv);
+    if (fonts.joinable())
+        fonts.join();
     QApplication::setWindowIcon(programIcon());
     // The desktop then takes the menu entry's icon, drawn sharp at any scale, for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("orsavine"));

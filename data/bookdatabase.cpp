@@ -72,10 +72,11 @@ QString checkBook(const SqliteConnection &connection)
     SqliteStatement select(connection, kSelectAll);
     if (!select.isValid())
         return QStringLiteral("the table tblMain cannot be read (%1)").arg(select.error());
-    SqliteStatement count(connection, QStringLiteral("SELECT count(*) FROM tblMain"));
-    if (!count.step())
-        return readFailure(count.errorCode(), count.error());
-    if (count.column(0).toLongLong() == 0)
+    // One row is enough: a count would walk every page of a long book.
+    SqliteStatement any(connection, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblMain)"));
+    if (!any.step())
+        return readFailure(any.errorCode(), any.error());
+    if (any.column(0).toLongLong() == 0)
         return QStringLiteral("it holds no sections");
     return {};
 }
