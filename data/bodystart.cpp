@@ -17,17 +17,6 @@ constexpr int kBytesPerUnit = 4;
 constexpr int kCutUnits = 3;
 constexpr int kMinimumBytes = 1024;
 
-struct BlobCloser
-{
-    void operator()(sqlite3_blob *blob) const { sqlite3_blob_close(blob); }
-};
-
-bool storedAsUtf8(const SqliteConnection &connection)
-{
-    SqliteStatement encoding(connection, QStringLiteral("PRAGMA encoding"));
-    return encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
-}
-
 } // namespace
 
 BodyStarts::BodyStarts() = default;
@@ -38,7 +27,7 @@ std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint
     if (m_handle != connection.handle()) {
         m_type.reset();
         m_handle = connection.handle();
-        m_utf8 = storedAsUtf8(connection);
+        m_utf8 = connection.storesUtf8();
         m_type = std::make_unique<SqliteStatement>(
             connection, QStringLiteral("SELECT typeof(body) FROM tblMain WHERE rowid = ?"));
     }
@@ -51,7 +40,7 @@ std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint
         sqlite3_blob_close(opened);
         return std::nullopt;
     }
-    const std::unique_ptr<sqlite3_blob, BlobCloser> blob(opened);
+    const std::unique_ptr<sqlite3_blob, SqliteBlobCloser> blob(opened);
     // A blob stored in a text field reads as bytes here but as a byte array in the page.
     m_type->reset();
     m_type->bind(1, rowid);

@@ -47,5 +47,8 @@ bool copyBookFile(const QString &from, const QString &to, QString *error)
 
 QFileDevice::Permissions bookFileMode(const QString &original)
 {
-    return QFile::permissions(original) | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner
+                                               | QFile::ReadGroup | QFile::WriteGroup
+                                               | QFile::ReadOther | QFile::WriteOther;
+    return (QFile::permissions(original) & readWrite) | QFile::ReadOwner | QFile::WriteOwner;
 }

@@ -9,6 +9,6 @@
 // `from` (see bookFileMode). False with the reason in `error`.
 bool copyBookFile(const QString &from, const QString &to, QString *error);
 
-// The mode for a book file made from `original`: the original's, writable by its owner so that
-// notes can be kept in it.
+// The mode for a book file made from `original`: the original's read and write bits, always
+// readable and writable by its owner so that notes can be kept in it.
 QFileDevice::Permissions bookFileMode(const QString &original);

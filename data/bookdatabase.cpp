@@ -338,19 +338,25 @@ bool BookDatabase::writeInTransaction(qint64 rowid, const QString &note,
     return true;
 }
 
-std::optional<QHash<qint64, QVariant>> BookDatabase::notesChangedElsewhere(QString *error)
+std::optional<QHash<qint64, QVariant>>
+BookDatabase::notesChangedElsewhere(const QList<qint64> &rowids, QString *error)
 {
     const std::optional<qint64> now = dataVersion(error);
     if (!now || (m_notesConnection == m_connection.handle() && m_notesVersion == *now))
         return std::nullopt;
-    SqliteStatement select(m_connection, QStringLiteral("SELECT rowid, note FROM tblMain"));
+    SqliteStatement select(m_connection,
+                           QStringLiteral("SELECT note FROM tblMain WHERE rowid = ?"));
     QHash<qint64, QVariant> notes;
-    while (select.step())
-        notes.insert(select.column(0).toLongLong(), select.column(1));
-    if (!select.error().isEmpty()) {
-        if (error)
-            *error = select.error();
-        return std::nullopt;
+    for (const qint64 rowid : rowids) {
+        select.reset();
+        select.bind(1, rowid);
+        if (select.step())
+            notes.insert(rowid, select.column(0));
+        if (!select.error().isEmpty()) {
+            if (error)
+                *error = select.error();
+            return std::nullopt;
+        }
     }
     m_notesConnection = m_connection.handle();
     m_notesVersion = *now;

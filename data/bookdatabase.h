@@ -4,6 +4,7 @@
 #include "data/sqlite.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -69,10 +70,12 @@ public:
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
 
-    // Every record's note by rowid, when another connection has changed the file since the
-    // last call (or since the file was opened); nullopt when nothing has changed, or when the
-    // file cannot be asked, which `error` then says.
-    std::optional<QHash<qint64, QVariant>> notesChangedElsewhere(QString *error);
+    // The notes of the records `rowids` as the file holds them now, when another connection has
+    // changed the file since the last call (or since the file was opened); nullopt when nothing
+    // has changed, or when the file cannot be asked, which `error` then says. Only the records
+    // asked for are read: reaching a note means reading past its body.
+    std::optional<QHash<qint64, QVariant>> notesChangedElsewhere(const QList<qint64> &rowids,
+                                                                 QString *error);
 
 private:
     BookDatabase(QString path, SqliteConnection connection);

@@ -15,11 +15,6 @@ constexpr int kPieceBytes = 64 * 1024;
 
 } // namespace
 
-void BodyScan::BlobCloser::operator()(sqlite3_blob *blob) const
-{
-    sqlite3_blob_close(blob);
-}
-
 BodyScan::BodyScan(FoldedBodies &cache, const BookDatabase &database)
     : m_cache(cache)
     , m_database(database)
@@ -86,10 +81,8 @@ bool BodyScan::lookUp(std::unique_ptr<SqliteStatement> &statement, const QString
 bool BodyScan::storedAsUtf8()
 {
     // Asked only when a body has to be read: a warm search reads none.
-    if (!m_utf8) {
-        SqliteStatement encoding(m_database.connection(), QStringLiteral("PRAGMA encoding"));
-        m_utf8 = encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
-    }
+    if (!m_utf8)
+        m_utf8 = m_database.connection().storesUtf8();
     return *m_utf8;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/sqlite.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -9,8 +11,6 @@
 #include <optional>
 
 class BookDatabase;
-class SqliteStatement;
-struct sqlite3_blob;
 
 // The case-folded bodies of the book as UTF-8, each read from the file when a search first
 // needs it and kept for later searches until another connection changes the file. Only the
@@ -57,17 +57,13 @@ private:
     // Folds a text body as it is read, a piece at a time, with no copy of the whole text.
     bool foldFromBlob(qint64 rowid, QByteArray &folded);
 
-    struct BlobCloser
-    {
-        void operator()(sqlite3_blob *blob) const;
-    };
     FoldedBodies &m_cache;
     const BookDatabase &m_database;
     std::optional<bool> m_utf8; // whether the file keeps its texts as UTF-8
     // Prepared at the first body read.
     std::unique_ptr<SqliteStatement> m_type;
     std::unique_ptr<SqliteStatement> m_select;
-    std::unique_ptr<sqlite3_blob, BlobCloser> m_blob;
+    std::unique_ptr<sqlite3_blob, SqliteBlobCloser> m_blob;
     QByteArray m_piece;
     QString m_error;
     // The latest text asked for, folded once per scan.

@@ -311,8 +311,13 @@ void RecordSet::setCurrentNote(const QString &note)
 void RecordSet::lookForOtherWrites()
 {
     m_readRefused = false;
+    QList<qint64> held;
+    for (const Row &row : m_rows) {
+        if (row.data.hasText)
+            held.append(row.data.rowid);
+    }
     QString error;
-    const auto notes = m_database.notesChangedElsewhere(&error);
+    const auto notes = m_database.notesChangedElsewhere(held, &error);
     if (!error.isEmpty()) {
         m_readRefused = true;
         return;

@@ -66,6 +66,17 @@ bool SqliteConnection::isReadOnly() const
     return m_db && sqlite3_db_readonly(m_db.get(), "main") == 1;
 }
 
+bool SqliteConnection::storesUtf8() const
+{
+    SqliteStatement encoding(*this, QStringLiteral("PRAGMA encoding"));
+    return encoding.step() && encoding.column(0).toString() == QLatin1String("UTF-8");
+}
+
+void SqliteBlobCloser::operator()(sqlite3_blob *blob) const
+{
+    sqlite3_blob_close(blob);
+}
+
 void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
 {
     sqlite3_finalize(stmt);

@@ -9,6 +9,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_blob;
 
 // How long a statement waits for another program's lock before it gives up: short, because
 // it waits on the thread that draws the window.
@@ -27,6 +28,9 @@ public:
     QString errorMessage() const;
     // True when the file was opened for reading only, whatever was asked for.
     bool isReadOnly() const;
+    // True when the file keeps its texts as UTF-8, so that a text's bytes can be read as they
+    // are stored.
+    bool storesUtf8() const;
 
 private:
     struct Closer
@@ -69,4 +73,10 @@ private:
     std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
     QString m_error;
     int m_errorCode = 0;
+};
+
+// Closes an open blob handle, for std::unique_ptr<sqlite3_blob, SqliteBlobCloser>.
+struct SqliteBlobCloser
+{
+    void operator()(sqlite3_blob *blob) const;
 };

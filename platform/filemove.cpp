@@ -9,16 +9,27 @@ bool isNameTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_LINUX) && !defined(ORSAVINE_PLAIN_PLATFORM)
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-bool renameWithoutReplacing(const QString &from, const QString &to)
+namespace {
+
+bool failWith(QString *reason)
+{
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace
+
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *reason)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -31,25 +42,32 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
         == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
+        return failWith(reason);
     // A file system without the no-replace rename: a second link fails as well when the name
     // is taken.
     if (::link(source.constData(), target.constData()) != 0)
-        return false;
+        return failWith(reason);
     if (::unlink(source.constData()) == 0)
         return true;
+    const bool failed = failWith(reason);
     ::unlink(target.constData());
-    return false;
+    return failed;
 }
 
 #else
 
 #include <QFile>
 
-// Elsewhere a rename onto an existing name fails by itself.
-bool renameWithoutReplacing(const QString &from, const QString &to)
+// QFile::rename refuses a name a file holds, but not one a dangling link holds: where its own
+// rename fails it copies, through the link. So nothing may be at `to` when it is called.
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *reason)
 {
-    return !QFile::exists(to) && QFile::rename(from, to);
+    QFile file(from);
+    if (!isNameTaken(to) && file.rename(to))
+        return true;
+    if (reason)
+        *reason = isNameTaken(to) ? QStringLiteral("the name is taken") : file.errorString();
+    return false;
 }
 
 #endif

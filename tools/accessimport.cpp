@@ -2,6 +2,7 @@
 #include "tools/accessimport.h"
 
 #include "tools/accessreader.h"
+#include "data/bookcopy.h"
 #include "tools/newfile.h"
 
 #include <QSet>
@@ -101,5 +102,5 @@ bool importAccessBook(const QString &file, const QString &out, QString *error)
         *error = u"%1: %2"_s.arg(file, reason);
         return false;
     }
-    return writeBookFile(out, sections, error, permissionsFrom(file));
+    return writeBookFile(out, sections, error, bookFileMode(file));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/newfile.h"
 
+#include "data/bookcopy.h"
+#include "platform/filemove.h"
 #include "platform/foldersync.h"
 
 #include <QDir>
@@ -27,13 +29,6 @@ QString cannotPutInPlace(const QString &path, const QString &reason)
     return u"Cannot put the file at %1: %2"_s.arg(path, reason);
 }
 
-// Something is at `path`, be it only a link to nothing.
-bool isTaken(const QString &path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
-}
-
 #if defined(Q_OS_LINUX) && !defined(ORSAVINE_PLAIN_PLATFORM)
 
 QString systemError(int cause)
@@ -53,42 +48,12 @@ bool syncFile(const QString &path, QString *error)
     return synced;
 }
 
-// Puts `from` at `to` unless something is there already. link() is atomic about that;
-// file systems without hard links (FAT) get a rename that refuses to replace.
-bool putInPlace(const QString &from, const QString &to, QString *error)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    int cause = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
-    if (cause == EPERM || cause == EOPNOTSUPP)
-        cause = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                            RENAME_NOREPLACE)
-                        == 0
-                    ? 0
-                    : errno;
-    if (cause != 0)
-        *error = cause == EEXIST ? alreadyExists(to) : cannotPutInPlace(to, systemError(cause));
-    return cause == 0;
-}
-
 #else
 
 // Qt cannot ask for a file's data on disk; the writer has flushed and closed it.
 bool syncFile(const QString &, QString *)
 {
     return true;
-}
-
-// QFile::rename refuses a name a file holds, but not one a dangling link holds: where its own
-// rename fails it copies, through the link. So nothing may be at `to` when it is called, and a
-// refusal reads as taken when something is there after all.
-bool putInPlace(const QString &from, const QString &to, QString *error)
-{
-    QFile file(from);
-    if (!isTaken(to) && file.rename(to))
-        return true;
-    *error = isTaken(to) ? alreadyExists(to) : cannotPutInPlace(to, file.errorString());
-    return false;
 }
 
 #endif
@@ -181,20 +146,12 @@ QString alreadyExists(const QString &path)
     return u"%1 already exists; it was left as it is."_s.arg(path);
 }
 
-QFileDevice::Permissions permissionsFrom(const QString &original)
-{
-    const QFileDevice::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner
-                                               | QFile::ReadGroup | QFile::WriteGroup
-                                               | QFile::ReadOther | QFile::WriteOther;
-    return (QFile::permissions(original) & readWrite) | QFile::ReadOwner | QFile::WriteOwner;
-}
-
 bool createNewFile(const QString &path,
                    const std::function<bool(const QString &temporaryPath, QString *error)> &write,
                    QString *error, std::optional<QFileDevice::Permissions> permissions)
 {
     const QFileInfo target(path);
-    if (isTaken(path)) {
+    if (isNameTaken(path)) {
         *error = alreadyExists(path);
         return false;
     }
@@ -212,8 +169,10 @@ bool createNewFile(const QString &path,
         *error = u"Cannot write %1: %2"_s.arg(path, reason);
         return false;
     }
-    if (!putInPlace(temporary.name(), path, error))
+    if (QString reason; !renameWithoutReplacing(temporary.name(), path, &reason)) {
+        *error = isNameTaken(path) ? alreadyExists(path) : cannotPutInPlace(path, reason);
         return false;
+    }
     if (!QFileInfo::exists(temporary.name()))
         temporary.forget();
     folders.keep();

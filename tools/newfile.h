@@ -18,9 +18,5 @@ bool createNewFile(const QString &path,
                    QString *error,
                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
-// The permissions of a file made from `original`: its read and write bits, always readable
-// and writable by its owner, so that a book made from a read-only copy can keep notes.
-QFileDevice::Permissions permissionsFrom(const QString &original);
-
 // The reason given when `path` is already there.
 QString alreadyExists(const QString &path);

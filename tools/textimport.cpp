@@ -3,6 +3,7 @@
 
 #include "app/fixedtables.h"
 #include "tools/inputfile.h"
+#include "data/bookcopy.h"
 #include "tools/newfile.h"
 
 #include <QRegularExpression>
@@ -116,5 +117,5 @@ bool importTextBook(const QString &file, const QString &out, QString *error)
         *error = u"%1: %2"_s.arg(file, reason);
         return false;
     }
-    return writeBookFile(out, sections, error, permissionsFrom(file));
+    return writeBookFile(out, sections, error, bookFileMode(file));
 }
