@@ -2,7 +2,7 @@
 #include "tools/lockedbook.h"
 
 #include "data/booklock.h"
-#include "tools/notesbook.h"
+#include "data/notesbook.h"
 
 #include <QLockFile>
 
