@@ -377,11 +377,10 @@ static bool recordOfSection(const SqliteConnection &connection, const QVariant &
         found.push_back(select.column(0).toLongLong());
     if (!select.error().isEmpty() || found.size() != 1) {
         if (error)
-            *error = !select.error().isEmpty()
-                         ? select.error()
-                         : found.empty() ? QStringLiteral("its section is no longer in the file")
-                                         : QStringLiteral("two records of the file hold its "
-                                                          "section");
+            *error = !select.error().isEmpty() ? select.error()
+                     : found.empty() ? QStringLiteral("its section is no longer in the file")
+                                     : QStringLiteral("two records of the file hold its "
+                                                      "section");
         return false;
     }
     rowid = found.front();
@@ -426,9 +425,8 @@ bool BookDatabase::writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite
         // the note does not hold yet follows under a marked line.
         if (edit.note == edit.readAs->toString())
             return true;
-        const MergedNote merged =
-            mergeNote(edit.note,
-                      stored, QStringLiteral("Written in the book file by another program"));
+        const MergedNote merged = mergeNote(
+            edit.note, stored, QStringLiteral("Written in the book file by another program"));
         text = merged.note.toString();
         result.keptBoth =
             merged.outcome == MergeOutcome::BothKept || merged.outcome == MergeOutcome::Copied;
@@ -451,6 +449,19 @@ bool BookDatabase::writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite
     }
     result.stored = text;
     wrote = true;
+    return true;
+}
+
+bool BookDatabase::mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
+                              NotesMerge &result, QString *error)
+{
+    reopenIfReadOnly();
+    if (!followFile(error) || !mergeNotesInto(m_connection, from, origin, result, error))
+        return false;
+    // This connection's own writes leave data_version as it is: read the notes anew.
+    m_copyConnection = nullptr;
+    m_notesConnection = nullptr;
+    m_lastWrite.reset();
     return true;
 }
 

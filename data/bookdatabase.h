@@ -27,6 +27,9 @@ struct BookRow
     bool hasText = true;
 };
 
+struct NoteSection;
+struct NotesMerge;
+
 // What a note's write found in the file and left there.
 struct NoteWrite
 {
@@ -94,6 +97,10 @@ public:
     // section by now counts as changed: the note goes to the record of its section.
     bool writeNote(qint64 rowid, const QVariant &section, const QString &note,
                    const QVariant &readAs, NoteWrite &result, QString *error);
+    // Merges the notes of another book (data/notesmerge.h) into this file in one transaction,
+    // after following a replaced file; what was read is read again afterwards.
+    bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
+                    NotesMerge &result, QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
 

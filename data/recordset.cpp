@@ -73,7 +73,8 @@ QString followedMessage(const QString &path, const QStringList &numerals)
     return QStringLiteral("The book file %1 was replaced by another program (a sync tool, "
                           "perhaps) while you were writing. ")
                .arg(QDir::toNativeSeparators(path))
-           + (one ? QStringLiteral("Your note of section ") : QStringLiteral("Your notes of sections "))
+           + (one ? QStringLiteral("Your note of section ")
+                  : QStringLiteral("Your notes of sections "))
            + numerals.join(QStringLiteral(", "))
            + (one ? QStringLiteral(" is") : QStringLiteral(" are"))
            + QStringLiteral(" written into the file now there.");
@@ -391,7 +392,8 @@ bool RecordSet::writeNotes(bool retryFailed)
                 // box's older text over it.
                 currentRewritten |= row == currentRow() && written.stored != QVariant(pending.text);
             }
-            const QString name = row ? row->data.roman.toString().trimmed() : QString::number(rowid);
+            const QString name =
+                row ? row->data.roman.toString().trimmed() : QString::number(rowid);
             if (written.keptBoth)
                 keptBoth << name;
             carried << name;
@@ -405,9 +407,12 @@ bool RecordSet::writeNotes(bool retryFailed)
     }
     if (currentRewritten)
         emit currentNoteRewritten();
+    // One notice for one meeting: the replaced file, and what the reader's text met in it.
     if (m_database.replacements() != replacementsBefore && !carried.isEmpty())
-        emit bookFileFollowed(followedMessage(m_database.path(), carried));
-    if (!keptBoth.isEmpty())
+        emit bookFileFollowed(
+            followedMessage(m_database.path(), carried)
+            + (keptBoth.isEmpty() ? QString() : QStringLiteral(" ") + keptBothMessage(keptBoth)));
+    else if (!keptBoth.isEmpty())
         emit notesKeptBoth(keptBothMessage(keptBoth));
     if (failure.isEmpty())
         return !failed;
@@ -437,7 +442,8 @@ QList<UnsavedNote> RecordSet::unsavedNotes() const
         const auto row = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) {
             return r.data.rowid == pending.key();
         });
-        const QString numeral = row == m_rows.end() ? QString() : row->data.roman.toString().trimmed();
+        const QString numeral =
+            row == m_rows.end() ? QString() : row->data.roman.toString().trimmed();
         notes.append({numeral.isEmpty() ? pending->section.toString() : numeral, pending->text});
     }
     return notes;
@@ -450,23 +456,23 @@ RecordSet::Row *RecordSet::currentRow()
 
 bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const
 {
-    return std::visit(
-        Overloaded{
-            [&](const IdEquals &c) {
-                return c.id && equalsNumber(row.data.id, *c.id);
-            },
-            [&](const PageEquals &c) {
-                return equalsNumber(row.data.page, c.page);
-            },
-            [&](const BodyContains &c) {
-                return bodies.contains(row.data.rowid, c.text);
-            },
-            [&](const NoteContains &c) {
-                return !withText(row).note.isNull()
-                       && foldedContains(foldedField(row.foldedNote, row.data.note), c.text);
-            },
-        },
-        criterion);
+    return std::visit(Overloaded{
+                          [&](const IdEquals &c) {
+                              return c.id && equalsNumber(row.data.id, *c.id);
+                          },
+                          [&](const PageEquals &c) {
+                              return equalsNumber(row.data.page, c.page);
+                          },
+                          [&](const BodyContains &c) {
+                              return bodies.contains(row.data.rowid, c.text);
+                          },
+                          [&](const NoteContains &c) {
+                              return !withText(row).note.isNull()
+                                     && foldedContains(foldedField(row.foldedNote, row.data.note),
+                                                       c.text);
+                          },
+                      },
+                      criterion);
 }
 
 void RecordSet::leave()

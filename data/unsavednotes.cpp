@@ -39,9 +39,10 @@ QString keepUnsavedNotes(const QString &bookPath, const QString &fallbackFolder,
                          const QList<UnsavedNote> &notes, QString *error)
 {
     const QFileInfo book(bookPath);
-    const QString name = book.completeBaseName() + QStringLiteral(" unsaved notes ")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"))
-                         + QStringLiteral(".txt");
+    const QString name =
+        book.completeBaseName() + QStringLiteral(" unsaved notes ")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"))
+        + QStringLiteral(".txt");
     const QByteArray bytes = contents(book.absoluteFilePath(), notes);
     QString reason;
     for (const QString &folder : {book.absolutePath(), fallbackFolder}) {

@@ -169,7 +169,7 @@ FileLock::Outcome FileLock::tryLock(const QByteArray &)
         return Outcome::Locked;
     }
     return handle->file.error() == QLockFile::LockFailedError ? Outcome::HeldElsewhere
-                                                               : Outcome::Unguarded;
+                                                              : Outcome::Unguarded;
 }
 
 void FileLock::release()

@@ -2,6 +2,7 @@
 #include "ui/main/datacontrol.h"
 
 #include "data/bookdatabase.h"
+#include "data/conflictcopies.h"
 #include "data/recordset.h"
 #include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
@@ -197,11 +198,27 @@ void DataControl::checkBookFile()
         if (m_recordset->hasPendingNotes() && !saveNotes())
             retryLater();
     }
-    if (m_database->replacements() != m_replacementsShown || wasGone) {
+    const QString merged = mergeConflictCopies();
+    if (m_database->replacements() != m_replacementsShown || wasGone || !merged.isEmpty()) {
         m_replacementsShown = m_database->replacements();
         showNoteKeepingCaret();
         emit textReadAgain();
     }
+    if (!merged.isEmpty())
+        emit conflictCopiesMerged(merged);
+}
+
+QString DataControl::mergeConflictCopies()
+{
+    if (!m_database || m_database->isReadOnly())
+        return {};
+    const ConflictMerge merge = ::mergeConflictCopies(*m_database, m_toldCopies);
+    if (merge.isEmpty())
+        return {};
+    m_toldCopies.append(merge.unusableNames);
+    // The notes the merge wrote replace what the record set holds.
+    m_recordset->readAgain();
+    return conflictMergeMessage(merge, m_database->path());
 }
 
 QString DataControl::databaseName() const

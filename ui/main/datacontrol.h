@@ -60,6 +60,10 @@ public:
     // has replaced it (as a sync tool does); the folder is watched, so this runs by itself
     // within about a second of a change, and the window asks again when it comes to the front.
     void checkBookFile();
+    // Merges the conflict copies that sync tools left beside the book (data/conflictcopies.h)
+    // and gives the reader's words for it, empty when there was none; also done by itself when
+    // one appears, with conflictCopiesMerged().
+    QString mergeConflictCopies();
     // True while no book file is under the book's name: notes wait until it is back.
     bool isBookGone() const { return m_bookGone; }
 
@@ -72,6 +76,7 @@ signals:
     // The book file is no longer under its name, once each time it goes; and back again.
     void bookFileGone();
     void bookFileBack();
+    void conflictCopiesMerged(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -100,5 +105,6 @@ private:
     QTimer m_goneWatch;    // a folder moved away and back is no longer watched: look now and then
     bool m_bookGone = false;
     int m_replacementsShown = 0;
+    QStringList m_toldCopies; // conflict copies that cannot be merged, told of once
     std::function<bool()> m_relock;
 };

@@ -207,15 +207,17 @@ void frmMain::connectControls()
                                             "keeps your notes in it again.")
                                  .arg(QDir::toNativeSeparators(datMain->databaseName())));
     });
+    connect(datMain, &DataControl::conflictCopiesMerged, m_notice, &NoticeBar::showNotice);
     datMain->setRelock([this] {
         return !m_singleCopy || m_singleCopy->followBook();
     });
     // A file replaced while the window was in the background is followed before the reader
     // reads on.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && !datMain->databaseName().isEmpty())
-            datMain->checkBookFile();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && !datMain->databaseName().isEmpty())
+                    datMain->checkBookFile();
+            });
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
@@ -321,9 +323,11 @@ bool frmMain::LocateBookDatabase()
     }
     if (datMain->isReadOnly())
         offerWritableCopy();
+    if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
+        m_seams.prompter.information(merged, title());
     // Told without taking the keys: these come while the reader types.
-    for (auto told : {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth,
-                      &RecordSet::bookFileFollowed})
+    for (auto told :
+         {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth, &RecordSet::bookFileFollowed})
         connect(&datMain->recordset(), told, m_notice, &NoticeBar::showNotice);
     return true;
 }
@@ -800,11 +804,11 @@ bool frmMain::keepNotesAtExit()
             title()))
         return false;
     QString problem;
-    const QString kept = keepUnsavedNotes(
-        datMain->databaseName(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/Vestorin"),
-        notes, &problem);
+    const QString kept =
+        keepUnsavedNotes(datMain->databaseName(),
+                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Vestorin"),
+                         notes, &problem);
     if (kept.isEmpty())
         return m_seams.prompter.askNoYes(
             QStringLiteral("Your note could not be kept in a text file either: ") + problem
@@ -813,8 +817,7 @@ bool frmMain::keepNotesAtExit()
     m_seams.prompter.information(
         (gone ? QStringLiteral("The book file ") + book
                     + QStringLiteral(" is still gone, so your notes are not in it. ")
-              : QStringLiteral("Your note is not in the book file ") + book
-                    + QStringLiteral(". "))
+              : QStringLiteral("Your note is not in the book file ") + book + QStringLiteral(". "))
             + QStringLiteral("It is kept in the text file ") + QDir::toNativeSeparators(kept)
             + QStringLiteral("."),
         title());
