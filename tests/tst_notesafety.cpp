@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +70,10 @@ private slots:
     void noteChangedElsewhereIsShown();
     void noteChangedElsewhereWhileEditedKeepsBoth();
     void bothTextsAreKeptAsTheWindowGoes();
+    void collision_data();
+    void collision();
+    void typingThroughACollisionLosesNoKey();
+    void noteGoesToItsSectionWhenRecordsWereRewritten();
     void longNote_data();
     void longNote();
 };
@@ -336,6 +341,111 @@ void tst_NoteSafety::bothTextsAreKeptAsTheWindowGoes()
              QString("mine\n\n-------- Written in the book file by another program --------\n"
                      "theirs"));
     QVERIFY(h.prompter.messages.isEmpty());
+}
+
+// Another program changes the note while the reader edits it, once or again and again. `keys`
+// are typed at the end of the note before each change; "<" is a backspace.
+void tst_NoteSafety::collision_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("theirs"); // SQL for the note after each run of keys
+    QTest::addColumn<QString>("stored");     // once the reader typed "." at the end
+    const QString mark = "\n\n-------- Written in the book file by another program --------\n";
+    QTest::newRow("reader back to the text read")
+        << QStringList{"x<"} << QStringList{"'theirs'"} << "theirs.";
+    QTest::newRow("both wrote") << QStringList{"mine"} << QStringList{"'theirs'"}
+                                << "mine" + mark + "theirs.";
+    // The other program edits the whole note, marked line and all, three times: the reader's
+    // words stay once, and each meeting adds only what is new.
+    QTest::newRow("three meetings")
+        << QStringList{"mine", " more", " most"}
+        << QStringList{"'theirs'", "note || ' 2'", "note || ' 3'"}
+        << "mine" + mark + "theirs more" + mark + "theirs 2 most" + mark + "theirs 2 3.";
+}
+
+void tst_NoteSafety::collision()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, theirs);
+    QFETCH(QString, stored);
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    for (int i = 0; i < keys.size(); ++i) {
+        note->moveCursor(QTextCursor::End);
+        for (const QChar key : keys[i]) {
+            if (key == u'<')
+                QTest::keyClick(note, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(note, QString(key));
+        }
+        QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = " + theirs[i] + " WHERE ID = 1"));
+        QVERIFY(h.window->saveNotes());
+        // The box shows what the file holds at once, so the next key cannot write over it.
+        QCOMPARE(note->toPlainText(), storedNote(h.bookPath(), 1).toString());
+    }
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, ".");
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), stored);
+    QVERIFY(h.prompter.messages.isEmpty());
+}
+
+void tst_NoteSafety::typingThroughACollisionLosesNoKey()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 5, 5);
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QString typed;
+    int count = 0;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, note, [&] {
+        const QChar key(u'a' + count % 26);
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QString(key));
+        typed += key;
+        if (++count == 40)
+            QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+    });
+    typist.start(2);
+    QTRY_VERIFY(count >= 120);
+    typist.stop();
+    QVERIFY(h.window->saveNotes());
+    const QString kept = storedNote(h.bookPath(), 1).toString();
+    QVERIFY2(kept.contains("theirs"), qPrintable(kept));
+    // Every key is in the note, in order, wherever the marked text came between them.
+    QString mine = kept;
+    mine.remove("\n\n-------- Written in the book file by another program --------\ntheirs");
+    QCOMPARE(mine, typed);
+    QVERIFY(note->hasFocus());
+}
+
+// Any SQLite tool can make a book whose ID is not its rowid, and another program may rewrite its
+// records: the reader's note still goes to the section it was typed for.
+void tst_NoteSafety::noteGoesToItsSectionWhenRecordsWereRewritten()
+{
+    MainWindowHarness h;
+    QVERIFY(QDir().mkpath(QFileInfo(h.bookPath()).path()));
+    QVERIFY(executeSql(h.bookPath(),
+                       "CREATE TABLE tblMain (ID INTEGER, page INTEGER, roman TEXT, body TEXT, "
+                       "note TEXT);"
+                       "INSERT INTO tblMain VALUES (1, 10, 'I', 'One.', NULL);"
+                       "INSERT INTO tblMain VALUES (2, 12, 'II', 'Two.', NULL);"));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "for section I");
+    QVERIFY(executeSql(h.bookPath(), "CREATE TABLE t AS SELECT * FROM tblMain ORDER BY ID DESC;"
+                                     "DELETE FROM tblMain; INSERT INTO tblMain SELECT * FROM t;"
+                                     "DROP TABLE t;"));
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("for section I"));
+    QCOMPARE(storedNote(h.bookPath(), 2), QVariant());
 }
 
 void tst_NoteSafety::longNote_data()
