@@ -129,6 +129,16 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
     return book;
 }
 
+QString BookDatabase::historyProblem() const
+{
+    const QString problem = NoteHistory::tableProblem(m_connection);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Earlier versions of your notes are not being kept in ") + m_path
+           + QStringLiteral(": its table tblNoteHistory was made by another program (") + problem
+           + QStringLiteral("), and Orsavine leaves it as it is. Your notes are saved as usual.");
+}
+
 bool BookDatabase::copyIsCurrent() const
 {
     if (m_copyConnection != m_connection.handle())

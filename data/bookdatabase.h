@@ -69,6 +69,9 @@ public:
                    QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
+    // Why earlier versions of notes are not being kept in this file, in the reader's words, or
+    // an empty text when they are. Notes are written all the same.
+    QString historyProblem() const;
 
     // The notes of the records `rowids` as the file holds them now, when another connection has
     // changed the file since the last call (or since the file was opened); nullopt when nothing

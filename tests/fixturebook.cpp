@@ -87,3 +87,17 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+QString checkOnTblMain(const QString &condition, const QString &name)
+{
+    const QString check = condition.isEmpty()
+                              ? QString()
+                              : QStringLiteral(", CONSTRAINT \"") + name
+                                    + QStringLiteral("\" CHECK (") + condition + u')';
+    return QStringLiteral("BEGIN; CREATE TABLE checked (ID INTEGER PRIMARY KEY, page INTEGER, "
+                          "roman TEXT, body TEXT, note TEXT")
+           + check
+           + QStringLiteral("); INSERT INTO checked SELECT ID, page, roman, body, note FROM "
+                            "tblMain; DROP TABLE tblMain; ALTER TABLE checked RENAME TO tblMain; "
+                            "COMMIT");
+}

@@ -335,13 +335,12 @@ void tst_NoteHistory::mergeIsOneTransaction()
     QVERIFY(writeFixtureBook(from, sectionsWithNotes({"A1", "A2", "A3"})));
     QVERIFY(writeFixtureBook(into, sectionsWithNotes({QVariant(), "B2", QVariant()})));
     // A failure after the first sections are written.
-    QVERIFY(executeSql(into, "CREATE TRIGGER fail BEFORE UPDATE ON tblMain WHEN NEW.ID = 3 "
-                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    QVERIFY(executeSql(into, checkOnTblMain("ID <> 3 OR note IS NULL", "the disk is full")));
     const QByteArray before = fileBytes(into);
     QStringList lines;
     QString error;
     QVERIFY(!mergeNotes(from, into, &lines, &error));
-    QCOMPARE(error, into + ": the disk is full");
+    QCOMPARE(error, into + ": CHECK constraint failed: the disk is full");
     QVERIFY(lines.isEmpty());
     QCOMPARE(fileBytes(into), before);
     QVERIFY(storedNote(into, 1).isNull());
@@ -507,12 +506,11 @@ void tst_NoteHistory::restoreIsOneTransaction()
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, sectionsWithNotes({"Now"})));
     QVERIFY(keepVersion(book, 1, "Before"));
-    QVERIFY(executeSql(book, "CREATE TRIGGER fail BEFORE UPDATE ON tblMain BEGIN "
-                             "SELECT RAISE(ABORT, 'the disk is full'); END"));
+    QVERIFY(executeSql(book, checkOnTblMain("note = 'Now'", "the disk is full")));
     QStringList lines;
     QString error;
     QVERIFY(!restoreNote(book, "I", 1, &lines, &error));
-    QCOMPARE(error, book + ": the disk is full");
+    QCOMPARE(error, book + ": CHECK constraint failed: the disk is full");
     QCOMPARE(storedNote(book, 1), QVariant("Now"));
     QCOMPARE(keptNotes(book, 1), QVariantList{"Before"});
 }
