@@ -55,6 +55,10 @@ QString checkBook(const SqliteConnection &connection)
     if (!schema.step())
         return readFailure(schema.errorCode(), schema.error());
 
+    const QString kind = tblMainKindProblem(connection);
+    if (!kind.isEmpty())
+        return kind;
+
     SqliteStatement columns(connection,
                             QStringLiteral("SELECT name FROM pragma_table_info('tblMain')"));
     QStringList present;
@@ -95,6 +99,17 @@ void keepNotesThroughPowerCuts(SqliteConnection &connection)
 }
 
 } // namespace
+
+QString tblMainKindProblem(const SqliteConnection &connection)
+{
+    // A tblMain that only stands for a table would run its own statements on every read.
+    const QString type = connection.objectType(QStringLiteral("tblMain"));
+    if (type.isEmpty() || type == QLatin1String("table"))
+        return {};
+    return QStringLiteral("its tblMain is a %1, not a table, and Orsavine reads a book only from "
+                          "a table")
+        .arg(type == QLatin1String("virtual") ? QStringLiteral("virtual table") : type);
+}
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection)
     : m_path(std::move(path))

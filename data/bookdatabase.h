@@ -33,6 +33,10 @@ struct NoteWrite
 };
 
 // The book file: a SQLite database with table tblMain (ID, page, roman, body, note).
+// Why the file's tblMain is no table a book can be read from (a view, a virtual table), in the
+// reader's words; empty when it is a table or there is none.
+QString tblMainKindProblem(const SqliteConnection &connection);
+
 class BookDatabase
 {
 public:

@@ -39,13 +39,16 @@ QString shapeProblem(const SqliteConnection &connection, bool &unread)
     const QString sql = object.column(1).toString();
     object.reset();
     if (type != QLatin1String("table"))
-        return QStringLiteral("it is a %1, not a table").arg(type);
+        return (type == QLatin1String("index") ? QStringLiteral("it is an ")
+                                               : QStringLiteral("it is a "))
+               + type + QStringLiteral(", not a table");
     // A table that refuses some rows would refuse the note with its old version.
     if (sql.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
         return QStringLiteral("it checks what it is given");
 
-    SqliteStatement list(connection, QStringLiteral("SELECT type, wr, strict FROM "
-                                                    "pragma_table_list WHERE name = ?1 COLLATE NOCASE"));
+    SqliteStatement list(connection,
+                         QStringLiteral("SELECT type, wr, strict FROM "
+                                        "pragma_table_list WHERE name = ?1 COLLATE NOCASE"));
     list.bind(1, kTable);
     if (!list.step()) {
         unread = true;
@@ -178,8 +181,8 @@ QString keepBoth(const QString &current, const QString &origin, const QString &o
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     // The note's own line ending, so that the note box has nothing to change in it.
     const QString &model = current.contains(QLatin1Char('\n')) ? current : other;
-    const QString end = model.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
-                                                                 : QStringLiteral("\n");
+    const QString end =
+        model.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     // Concatenated, not arg(): the origin may be a path holding "%1".
     return current + end + end + kMarkStart + line + kMarkEnd + end + other;
 }
@@ -187,11 +190,10 @@ QString keepBoth(const QString &current, const QString &origin, const QString &o
 QList<KeptText> keptTexts(const QString &note)
 {
     // Either line ending: a note written with one may come back with the other.
-    static const QRegularExpression mark(QStringLiteral("\r?\n\r?\n")
-                                         + QRegularExpression::escape(kMarkStart)
-                                         + QStringLiteral("([^\r\n]*)")
-                                         + QRegularExpression::escape(kMarkEnd)
-                                         + QStringLiteral("\r?\n"));
+    static const QRegularExpression mark(
+        QStringLiteral("\r?\n\r?\n") + QRegularExpression::escape(kMarkStart)
+        + QStringLiteral("([^\r\n]*)") + QRegularExpression::escape(kMarkEnd)
+        + QStringLiteral("\r?\n"));
     QList<KeptText> texts;
     QString origin;
     qsizetype start = 0;

@@ -84,6 +84,14 @@ bool SqliteConnection::isReadOnly() const
     return m_db && sqlite3_db_readonly(m_db.get(), "main") == 1;
 }
 
+QString SqliteConnection::objectType(const QString &name) const
+{
+    SqliteStatement type(*this, QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = "
+                                               "'main' AND name = ?1 COLLATE NOCASE"));
+    type.bind(1, name);
+    return type.step() ? type.column(0).toString() : QString();
+}
+
 bool SqliteConnection::storesUtf8() const
 {
     SqliteStatement encoding(*this, QStringLiteral("PRAGMA encoding"));
