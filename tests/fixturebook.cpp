@@ -101,3 +101,12 @@ QString checkOnTblMain(const QString &condition, const QString &name)
                             "tblMain; DROP TABLE tblMain; ALTER TABLE checked RENAME TO tblMain; "
                             "COMMIT");
 }
+
+bool writableAtOnce(const QString &path, QString *error)
+{
+    SqliteConnection other;
+    if (!other.open(path, SQLITE_OPEN_READWRITE, error))
+        return false;
+    sqlite3_busy_timeout(other.handle(), 0);
+    return other.exec(QStringLiteral("UPDATE tblMain SET note = note WHERE ID = 1"), error);
+}
