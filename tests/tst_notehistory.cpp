@@ -130,6 +130,15 @@ void tst_NoteHistory::keptTextsUndoKeepBoth_data()
     QTest::newRow("origin with a line break")
         << keepBoth("mine", "from /a\nb.mdb", "theirs") << QStringList{"mine", "theirs"}
         << QStringList{"", "from /a b.mdb"};
+    QTest::newRow("a CR LF note") << "my\r\nnote\r\n\r\n-------- from X --------\r\ntheirs\r\ntoo"
+                                  << QStringList{"my\r\nnote", "theirs\r\ntoo"}
+                                  << QStringList{"", "from X"};
+    QTest::newRow("their CR LF lines in a note of one line")
+        << "mine\r\n\r\n-------- from X --------\r\ntheirs\r\ntoo"
+        << QStringList{"mine", "theirs\r\ntoo"} << QStringList{"", "from X"};
+    QTest::newRow("mark turned CR LF in a LF note")
+        << "my\nnote\r\n\r\n-------- from X --------\r\ntheirs" << QStringList{"my\nnote", "theirs"}
+        << QStringList{"", "from X"};
     QTest::newRow("dashes without the blank line are text")
         << "mine\n-------- not a mark --------\nmore"
         << QStringList{"mine\n-------- not a mark --------\nmore"} << QStringList{""};
@@ -152,7 +161,7 @@ void tst_NoteHistory::keptTextsUndoKeepBoth()
     }
     QCOMPARE(foundTexts, texts);
     QCOMPARE(foundOrigins, origins);
-    if (!note.contains(QStringLiteral("/a\nb")))
+    if (!note.contains(QStringLiteral("/a\nb")) && !note.contains(QStringLiteral("my\nnote")))
         QCOMPARE(joined, note);
 }
 
@@ -183,6 +192,15 @@ void tst_NoteHistory::mergeNoteCases_data()
     QTest::newRow("FROM already kept in INTO")
         << QVariant(keepBoth("B", "from elsewhere", "A")) << QVariant("A")
         << MergeOutcome::AlreadyKept << QVariant(keepBoth("B", "from elsewhere", "A"));
+    QTest::newRow("FROM already kept, the mark turned CR LF")
+        << QVariant("B\r\n\r\n-------- from elsewhere --------\r\nA") << QVariant("A")
+        << MergeOutcome::AlreadyKept << QVariant("B\r\n\r\n-------- from elsewhere --------\r\nA");
+    QTest::newRow("FROM already kept with other line ends")
+        << QVariant(keepBoth("B", "from elsewhere", "A\r\nmore")) << QVariant("A\nmore")
+        << MergeOutcome::AlreadyKept << QVariant(keepBoth("B", "from elsewhere", "A\r\nmore"));
+    QTest::newRow("equal but for the line ends")
+        << QVariant("Same\r\nnote") << QVariant("Same\nnote") << MergeOutcome::Same
+        << QVariant("Same\r\nnote");
     QTest::newRow("FROM holds INTO's text under its own mark")
         << QVariant("B") << QVariant(keepBoth("A", "from /h/B.mdb", "B")) << MergeOutcome::BothKept
         << QVariant(keepBoth("B", origin, "A"));
