@@ -178,6 +178,7 @@ private slots:
     void themeSearch_data();
     void themeSearch();
     void noSectionFound();
+    void bookStaysFreeAfterTheSearch();
     void fewerThanRequested_data();
     void fewerThanRequested();
     void searchLeavesTheMainWindowAlone();
@@ -408,6 +409,15 @@ void tst_FeastWizard::noSectionFound()
     QVERIFY(h.in<QLineEdit>("txtConcept")->hasFocus());
     QCOMPARE(h.feastSet().recordSource(), QString("tblMain"));
     QCOMPARE(h.feastSet().recordCount(), 12);
+}
+
+void tst_FeastWizard::bookStaysFreeAfterTheSearch()
+{
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    QCOMPARE(h.listOf("unity").size(), 4);
+    QString error;
+    QVERIFY2(writableAtOnce(h.bookPath(), &error), qPrintable(error));
 }
 
 void tst_FeastWizard::fewerThanRequested_data()

@@ -44,6 +44,12 @@ const QString kUnreadNote =
     "The note of this section cannot be read now: another program holds the book locked.";
 
 // Timings short enough that a test waits on them with QTRY_*, and never on the real ones.
+// The note's text with LF line ends, whichever the note box gave it.
+QString lf(QString text)
+{
+    return text.replace("\r\n", "\n");
+}
+
 void shortenTimings(const MainWindowHarness &h, int pauseMs = 20, int maxWaitMs = 20)
 {
     h.control<DataControl>("datMain")->setNoteTimings({pauseMs, maxWaitMs, 20});
@@ -385,12 +391,12 @@ void tst_NoteSafety::collision()
         QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = " + theirs[i] + " WHERE ID = 1"));
         QVERIFY(h.window->saveNotes());
         // The box shows what the file holds at once, so the next key cannot write over it.
-        QCOMPARE(note->toPlainText(), storedNote(h.bookPath(), 1).toString());
+        QCOMPARE(lf(note->text()), lf(storedNote(h.bookPath(), 1).toString()));
     }
     note->moveCursor(QTextCursor::End);
     QTest::keyClicks(note, ".");
     QVERIFY(h.window->saveNotes());
-    QCOMPARE(storedNote(h.bookPath(), 1).toString(), stored);
+    QCOMPARE(lf(storedNote(h.bookPath(), 1).toString()), stored);
     QVERIFY(h.prompter.messages.isEmpty());
 }
 
@@ -420,7 +426,7 @@ void tst_NoteSafety::typingThroughACollisionLosesNoKey()
     const QString kept = storedNote(h.bookPath(), 1).toString();
     QVERIFY2(kept.contains("theirs"), qPrintable(kept));
     // Every key is in the note, in order, wherever the marked text came between them.
-    QString mine = kept;
+    QString mine = lf(kept);
     mine.remove("\n\n-------- Written in the book file by another program --------\ntheirs");
     QCOMPARE(mine, typed);
     QVERIFY(note->hasFocus());
