@@ -80,6 +80,7 @@ private slots:
     void collision();
     void typingThroughACollisionLosesNoKey();
     void noteGoesToItsSectionWhenRecordsWereRewritten();
+    void foreignHistoryIsToldOnceAndStopsNoNote();
     void longNote_data();
     void longNote();
 };
@@ -452,6 +453,27 @@ void tst_NoteSafety::noteGoesToItsSectionWhenRecordsWereRewritten()
     QVERIFY(h.window->saveNotes());
     QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("for section I"));
     QCOMPARE(storedNote(h.bookPath(), 2), QVariant());
+}
+
+void tst_NoteSafety::foreignHistoryIsToldOnceAndStopsNoNote()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(executeSql(h.bookPath(), "CREATE TABLE tblNoteHistory (section TEXT NOT NULL, "
+                                     "text TEXT NOT NULL)"));
+    QVERIFY(h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY2(h.prompter.messages.first().text.startsWith("Earlier versions of your notes are not "
+                                                         "being kept"),
+             qPrintable(h.prompter.messages.first().text));
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "one");
+    h.clickArrow("next");
+    h.clickArrow("previous");
+    h.control<TextBox>("txtNote")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), " two");
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("one two"));
+    QCOMPARE(h.prompter.messages.size(), 1);
 }
 
 void tst_NoteSafety::longNote_data()

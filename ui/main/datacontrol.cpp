@@ -231,6 +231,11 @@ bool DataControl::isReadOnly() const
     return m_database && m_database->isReadOnly();
 }
 
+QString DataControl::historyProblem() const
+{
+    return m_database ? m_database->historyProblem() : QString();
+}
+
 void DataControl::bindNote(TextBox *box)
 {
     m_noteBox = box;

@@ -323,6 +323,8 @@ bool frmMain::LocateBookDatabase()
     }
     if (datMain->isReadOnly())
         offerWritableCopy();
+    if (const QString problem = datMain->historyProblem(); !problem.isEmpty())
+        m_seams.prompter.information(problem, title());
     if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
         m_seams.prompter.information(merged, title());
     // Told without taking the keys: these come while the reader types.
