@@ -370,7 +370,6 @@ bool RecordSet::writeNotes(bool retryFailed)
     QStringList carried;
     bool failed = false;
     bool currentRewritten = false;
-    const int replacementsBefore = m_database.replacements();
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
         if (!retryFailed && m_reportedFailures.contains(rowid)) {
@@ -408,7 +407,9 @@ bool RecordSet::writeNotes(bool retryFailed)
     if (currentRewritten)
         emit currentNoteRewritten();
     // One notice for one meeting: the replaced file, and what the reader's text met in it.
-    if (m_database.replacements() != replacementsBefore && !carried.isEmpty())
+    const bool followed = m_database.replacements() != m_replacementsTold;
+    m_replacementsTold = m_database.replacements();
+    if (followed && !carried.isEmpty())
         emit bookFileFollowed(
             followedMessage(m_database.path(), carried)
             + (keptBoth.isEmpty() ? QString() : QStringLiteral(" ") + keptBothMessage(keptBoth)));

@@ -73,6 +73,7 @@ class tst_SyncedBook : public QObject
 private slots:
     void replacedFileIsFollowed_data();
     void replacedFileIsFollowed();
+    void replacementSeenByTheWatchTellsOfTheEdit();
     void replacementWhileReadingIsTakenQuietly();
     void goneBookKeepsTheNotesUntilItIsBack();
     void goneBookAtExitKeepsTheNotesInATextFile();
@@ -122,6 +123,20 @@ void tst_SyncedBook::replacedFileIsFollowed()
     h.clickArrow("next");
     QCOMPARE(h.control<TextBox>("txtNote")->text(), QString("from the laptop"));
     QCOMPARE(historyRows(h.bookPath()), theirs == "mine" ? 0 : 1);
+}
+
+void tst_SyncedBook::replacementSeenByTheWatchTellsOfTheEdit()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    slowTimings(h);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "mine");
+    QVERIFY(replaceByRename(h.bookPath(), withNotes(3, {{2, "from the laptop"}})));
+    // No save is asked for: the watch of the folder follows the file and writes the edit.
+    QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), QString("mine"));
+    QVERIFY2(notice(h).contains("was replaced by another program"), qPrintable(notice(h)));
+    QCOMPARE(storedNote(h.bookPath(), 2).toString(), QString("from the laptop"));
 }
 
 void tst_SyncedBook::replacementWhileReadingIsTakenQuietly()
