@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A CUPS server of the tests' own, in DIR, with one queue whose paper has margins and which
-# writes each job as the PDF file DIR/sheets.pdf, so that the printer test measures a real
-# printable area on real sheets. Programs reach it through CUPS_SERVER=DIR/socket; the
+# A CUPS server of the tests' own, with one queue whose paper has margins and which writes
+# each job as the PDF file DIR/server/sheets.pdf, so that the printer test measures a real
+# printable area on real sheets. Programs reach it through CUPS_SERVER=DIR/server/socket; the
 # machine's own server, printers and default printer are not touched, and no root is needed.
-# The server ends with `stop`, or by itself once the process that started it (ctest) is gone.
+# DIR/server links to the server's folder in /tmp, which is removed when the server ends:
+# started by root, its filters run as user lp, who may not reach the build folder. Its logs
+# stay in DIR/log. The server ends with `stop`, or by itself once the process that started it
+# (ctest) is gone.
 # Without the packages, or when the server does not start, `start` says why in
 # DIR/not-started and still succeeds, and the printer test skips with that reason.
 # Usage: printserver.sh start|stop DIR
@@ -20,16 +23,17 @@ usage() {
 }
 [ $# -ge 2 ] || usage
 dir=$(realpath -m "$2")
-readonly dir socket=$dir/socket pidfile=$dir/server.pid
+readonly dir pidfile=$dir/server.pid socket=$dir/server/socket
 
 # The server's keeper: cupsd is its child, so it is the one process that may end it.
 serve() {
-    local watched=$1 sleeper="" cupsd
-    cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+    local server=$1 watched=$2 sleeper="" cupsd
+    cupsd -f -c "$server/cupsd.conf" -s "$server/cups-files.conf" &
     cupsd=$!
     finish() {
         kill "$cupsd" $sleeper 2>/dev/null || true
         wait
+        rm -rf "$server"
         exit 0
     }
     trap finish TERM INT HUP
@@ -60,7 +64,13 @@ stop() {
         done
         kill -0 "$pid" 2>/dev/null && echo "printserver: the server's keeper $pid did not end"
     fi
-    rm -f "$pidfile"
+    # What a keeper killed outright left behind.
+    local server
+    server=$(readlink "$dir/server" || true)
+    case $server in
+    /tmp/orsavine-printserver.*) rm -rf "$server" ;;
+    esac
+    rm -f "$pidfile" "$dir/server"
 }
 
 not_started() {
@@ -71,7 +81,7 @@ not_started() {
 
 case $1 in
 serve)
-    serve "$3"
+    serve "$3" "$4"
     ;;
 stop)
     stop
@@ -84,9 +94,7 @@ esac
 # A server left by an interrupted run goes first.
 stop
 rm -rf "$dir"
-mkdir -p "$dir"/{root/ppd,spool,tmp,cache,state,log}
-# Filters run as the server's own user (lp when it is started as root).
-chmod 1777 "$dir/tmp"
+mkdir -p "$dir/log"
 
 for tool in cupsd lpstat lpadmin; do
     command -v "$tool" >/dev/null || not_started "$tool is missing (Debian cups)"
@@ -94,22 +102,28 @@ done
 [ -f "$ppd" ] || not_started "$ppd is missing (Debian printer-driver-cups-pdf)"
 # A Unix socket's path holds at most 107 bytes.
 [ "${#socket}" -lt 108 ] || not_started "the path $socket is too long for a socket"
+server=$(mktemp -d /tmp/orsavine-printserver.XXXXXX) || not_started "no folder can be made in /tmp"
+ln -s "$server" "$dir/server"
+mkdir -p "$server"/{root/ppd,spool,tmp,cache,state}
+# Filters run as the server's own user (lp when it is started as root).
+chmod 755 "$server"
+chmod 1777 "$server/tmp"
 
-cat >"$dir/cups-files.conf" <<CONF
-ServerRoot $dir/root
-RequestRoot $dir/spool
-TempDir $dir/tmp
-CacheDir $dir/cache
-StateDir $dir/state
+cat >"$server/cups-files.conf" <<CONF
+ServerRoot $server/root
+RequestRoot $server/spool
+TempDir $server/tmp
+CacheDir $server/cache
+StateDir $server/state
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
-Printcap $dir/printcap
+Printcap $server/printcap
 FileDevice Yes
 CONF
 # The socket alone: no network, no browsing; whoever reaches the socket may manage the queue.
-cat >"$dir/cupsd.conf" <<CONF
-Listen $socket
+cat >"$server/cupsd.conf" <<CONF
+Listen $server/socket
 Browsing No
 BrowseLocalProtocols none
 WebInterface No
@@ -127,9 +141,9 @@ DefaultPolicy open
 CONF
 
 # The keeper lets go of this command's output, so that ctest does not wait for it.
-"$0" serve "$dir" "$PPID" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+"$0" serve "$dir" "$server" "$PPID" </dev/null >"$dir/log/cupsd.out" 2>&1 &
 echo $! >"$pidfile"
-answers() { lpstat -h "$socket" -r 2>/dev/null | grep -qx 'scheduler is running'; }
+answers() { lpstat -h "$server/socket" -r 2>/dev/null | grep -qx 'scheduler is running'; }
 for _ in $(seq 100); do
     answers && break
     keeper >/dev/null || break
@@ -148,13 +162,13 @@ fi
 sed -e 's|^\(\*ImageableArea A4/A4:\) "0 0 595 842"|\1 "17 17 578 825"|' \
     -e 's|^\(\*ImageableArea Letter/US Letter:\) "0 0 612 792"|\1 "17 17 595 775"|' \
     -e '/^\*ColorDevice:/i *cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"' \
-    "$ppd" >"$dir/$queue.ppd"
-[ "$(grep -c '^\*ImageableArea .*: "17 17 ' "$dir/$queue.ppd")" -eq 2 ] \
-    && grep -q '^\*cupsFilter2:' "$dir/$queue.ppd" \
+    "$ppd" >"$server/$queue.ppd"
+[ "$(grep -c '^\*ImageableArea .*: "17 17 ' "$server/$queue.ppd")" -eq 2 ] \
+    && grep -q '^\*cupsFilter2:' "$server/$queue.ppd" \
     || not_started "$ppd no longer has the lines this script changes"
 # lpadmin warns that PPD files are deprecated; any other word of it is shown.
-lpadmin -h "$socket" -p "$queue" -E -v "file://$dir/sheets.pdf" -P "$dir/$queue.ppd" \
+lpadmin -h "$server/socket" -p "$queue" -E -v "file://$server/sheets.pdf" -P "$server/$queue.ppd" \
     -D "Orsavine's printer test: PDF files, 17 pt margins" 2>&1 \
     | { grep -v 'Printer drivers are deprecated' || true; } \
     || not_started "lpadmin could not set up the queue $queue"
-echo "printserver: $queue on $socket writes $dir/sheets.pdf (17 pt margins)"
+echo "printserver: $queue on $socket writes $dir/server/sheets.pdf (17 pt margins)"

@@ -336,7 +336,7 @@ void tst_PagePrinter::realQueueKeepsInsideItsPrintableArea()
         QSKIP(qPrintable("Qt sees no default print queue on the tests' print server "
                          + qEnvironmentVariable("CUPS_SERVER")
                          + " (is Qt's CUPS print support installed?)"));
-    const QString pdf = server + "/sheets.pdf";
+    const QString pdf = server + "/server/sheets.pdf";
     QFile::remove(pdf);
     SharedPrinter shared;
     QPrinter &printer = shared.get();
