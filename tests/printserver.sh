@@ -4,10 +4,9 @@
 # each job as the PDF file DIR/server/sheets.pdf, so that the printer test measures a real
 # printable area on real sheets. Programs reach it through CUPS_SERVER=DIR/server/socket; the
 # machine's own server, printers and default printer are not touched, and no root is needed.
-# DIR/server links to the server's folder in /tmp, which is removed when the server ends:
-# started by root, its filters run as user lp, who may not reach the build folder. Its logs
-# stay in DIR/log. The server ends with `stop`, or by itself once the process that started it
-# (ctest) is gone.
+# DIR/server links to the server's folder in /tmp (started by root, its filters run as user
+# lp, who may not reach the build folder); its logs stay in DIR/log. It ends with `stop`, or
+# by itself once the process that started it (ctest) is gone, and its folder goes with it.
 # Without the packages, or when the server does not start, `start` says why in
 # DIR/not-started and still succeeds, and the printer test skips with that reason.
 # Usage: printserver.sh start|stop DIR
@@ -28,7 +27,9 @@ readonly dir pidfile=$dir/server.pid socket=$dir/server/socket
 # The server's keeper: cupsd is its child, so it is the one process that may end it.
 serve() {
     local server=$1 watched=$2 sleeper="" cupsd
-    cupsd -f -c "$server/cupsd.conf" -s "$server/cups-files.conf" &
+    # Its job and printer events stay off the machine's message bus.
+    DBUS_SYSTEM_BUS_ADDRESS=unix:path=$server/no-bus \
+        cupsd -f -c "$server/cupsd.conf" -s "$server/cups-files.conf" &
     cupsd=$!
     finish() {
         kill "$cupsd" $sleeper 2>/dev/null || true
@@ -163,12 +164,13 @@ sed -e 's|^\(\*ImageableArea A4/A4:\) "0 0 595 842"|\1 "17 17 578 825"|' \
     -e 's|^\(\*ImageableArea Letter/US Letter:\) "0 0 612 792"|\1 "17 17 595 775"|' \
     -e '/^\*ColorDevice:/i *cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"' \
     "$ppd" >"$server/$queue.ppd"
-[ "$(grep -c '^\*ImageableArea .*: "17 17 ' "$server/$queue.ppd")" -eq 2 ] \
-    && grep -q '^\*cupsFilter2:' "$server/$queue.ppd" \
-    || not_started "$ppd no longer has the lines this script changes"
+if [ "$(grep -c '^\*ImageableArea .*: "17 17 ' "$server/$queue.ppd")" -ne 2 ] \
+    || ! grep -q '^\*cupsFilter2:' "$server/$queue.ppd"; then
+    not_started "$ppd no longer has the lines this script changes"
+fi
 # lpadmin warns that PPD files are deprecated; any other word of it is shown.
-lpadmin -h "$server/socket" -p "$queue" -E -v "file://$server/sheets.pdf" -P "$server/$queue.ppd" \
-    -D "Orsavine's printer test: PDF files, 17 pt margins" 2>&1 \
+lpadmin -h "$server/socket" -p "$queue" -E -v "file://$server/sheets.pdf" \
+    -P "$server/$queue.ppd" -D "Orsavine's printer test: PDF files, 17 pt margins" 2>&1 \
     | { grep -v 'Printer drivers are deprecated' || true; } \
     || not_started "lpadmin could not set up the queue $queue"
 echo "printserver: $queue on $socket writes $dir/server/sheets.pdf (17 pt margins)"
