@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asnobody.h"
 #include "data/bookdatabase.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
@@ -13,9 +14,6 @@
 #include <QTimer>
 
 #include <sqlite3.h>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -87,11 +85,9 @@ private slots:
 
 void tst_NoteSafety::initTestCase()
 {
-    // Root writes any file whatever its permissions; the reader does not.
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0)
-        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
-#endif
+    const QString why = becomeNobodyWhenRoot();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_NoteSafety::noteIsWrittenAfterAPauseInTyping()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asnobody.h"
 #include "filesizelimit.h"
 #include "fixturebook.h"
 #include "recordingdialogs.h"
@@ -11,7 +12,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -43,9 +43,9 @@ private slots:
 
 void tst_TextFile::initTestCase()
 {
-    // Root writes any file whatever its permissions; the reader does not.
-    if (::geteuid() == 0)
-        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    const QString why = becomeNobodyWhenRoot();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_TextFile::writesNewFileInUtf8()
