@@ -187,7 +187,9 @@ void tst_NoteSafety::lockedBookKeepsTheNotePending()
     QCOMPARE(h.currentId(), 2);
     // Told in the window, once, without a box that would take the keys.
     auto *notice = h.control<NoticeBar>("noticeBar");
-    QVERIFY2(notice->text().contains("database is locked"), qPrintable(notice->text()));
+    QVERIFY2(notice->text().startsWith("Your note of section I is not saved in "),
+             qPrintable(notice->text()));
+    QVERIFY(notice->text().contains("yet: another program is using the book file. Orsavine keeps it"));
     notice->hide();
     h.clickArrow("next");
     h.clickArrow("first");
