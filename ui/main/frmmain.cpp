@@ -818,10 +818,11 @@ bool frmMain::keepNotesAtExit()
             title());
     m_seams.prompter.information(
         (gone ? QStringLiteral("The book file ") + book
-                    + QStringLiteral(" is still gone, so your notes are not in it. ")
-              : QStringLiteral("Your note is not in the book file ") + book + QStringLiteral(". "))
-            + QStringLiteral("It is kept in the text file ") + QDir::toNativeSeparators(kept)
-            + QStringLiteral("."),
+                    + QStringLiteral(" is still gone, so your notes could not be written into "
+                                     "it. They are kept in the text file ")
+              : QStringLiteral("Your note is not in the book file ") + book
+                    + QStringLiteral(". It is kept in the text file "))
+            + QDir::toNativeSeparators(kept) + QStringLiteral("."),
         title());
     return true;
 }
