@@ -794,7 +794,6 @@ void frmMain::closeEvent(QCloseEvent *event)
 // program closes only once the note is kept there or the reader has said to let it go.
 bool frmMain::keepNotesAtExit()
 {
-    const QList<UnsavedNote> notes = datMain->recordset().unsavedNotes();
     const QString book = QDir::toNativeSeparators(datMain->databaseName());
     const bool gone = datMain->isBookGone();
     if (!gone
@@ -806,11 +805,7 @@ bool frmMain::keepNotesAtExit()
             title()))
         return false;
     QString problem;
-    const QString kept =
-        keepUnsavedNotes(datMain->databaseName(),
-                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                             + QStringLiteral("/Vestorin"),
-                         notes, &problem);
+    const QString kept = keepUnsavedNotes(&problem);
     if (kept.isEmpty())
         return m_seams.prompter.askNoYes(
             QStringLiteral("Your note could not be kept in a text file either: ") + problem
@@ -825,6 +820,17 @@ bool frmMain::keepNotesAtExit()
             + QDir::toNativeSeparators(kept) + QStringLiteral("."),
         title());
     return true;
+}
+
+QString frmMain::keepUnsavedNotes(QString *error)
+{
+    const QList<UnsavedNote> notes = datMain->recordset().unsavedNotes();
+    if (notes.isEmpty())
+        return {};
+    return ::keepUnsavedNotes(datMain->databaseName(),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                  + QStringLiteral("/Vestorin"),
+                              notes, error);
 }
 
 void frmMain::mnuToolsClick(int index)
