@@ -114,6 +114,8 @@ QString SyncthingPair::deviceId(Side side) const
 
 bool SyncthingPair::fail(const QString &what)
 {
+    // The logs the message names stay for reading.
+    m_dir.setAutoRemove(false);
     m_error = what + QStringLiteral(" (syncthing logs: ") + m_instances[A].home
               + QStringLiteral("/syncthing.log, ") + m_instances[B].home
               + QStringLiteral("/syncthing.log)");

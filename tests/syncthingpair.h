@@ -50,7 +50,8 @@ public:
     bool pause();
     bool resume();
 
-    // What the last call that failed waited for, with the places of the instances' logs.
+    // What the last call that failed waited for, with the places of the instances' logs, which
+    // are then kept.
     QString errorString() const { return m_error; }
 
 private:
