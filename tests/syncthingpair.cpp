@@ -266,10 +266,14 @@ bool SyncthingPair::launch(Side side)
 
 void SyncthingPair::stop()
 {
+    // Both asked at once, as each takes a moment to close its database.
+    for (Instance &instance : m_instances) {
+        if (instance.process)
+            instance.process->terminate();
+    }
     for (Instance &instance : m_instances) {
         if (!instance.process)
             continue;
-        instance.process->terminate();
         if (!instance.process->waitForFinished(10000)) {
             instance.process->kill();
             instance.process->waitForFinished();

@@ -60,6 +60,7 @@ bool writeNoteElsewhere(const QString &path, qint64 id, const QString &note)
             return false;
         }
     }
+    qWarning("%s: no section %lld", qPrintable(path), id);
     return false;
 }
 
@@ -239,6 +240,7 @@ void tst_SyncFolder::conflictCopyMergedOnce()
     }
     QCOMPARE(bookState(book(A)), bookState(book(B)));
 
+    // Still to come: the copy merged into the book once, moved aside, no text twice.
     QSKIP("merging conflict copies is not built yet");
 }
 
