@@ -2,6 +2,7 @@
 #include "app/singlecopy.h"
 #include "data/bookdatabase.h"
 #include "data/booklock.h"
+#include "data/conflictcopies.h"
 #include "data/recordset.h"
 #include "data/sqlite.h"
 #include "fixturebook.h"
@@ -16,7 +17,6 @@
 #include <QTest>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -30,17 +30,6 @@ constexpr Side B = SyncthingPair::B;
 const QString kMine = QStringLiteral("Typed on this computer.");
 const QString kTheirs = QStringLiteral("Typed on the other computer.");
 constexpr int kWaitMs = 60 * 1000;
-
-// Device and inode: a file replaced by rename is another file under the same name.
-std::pair<qint64, qint64> fileIdentity(const QString &path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {-1, -1};
-    return {static_cast<qint64>(info.st_dev), static_cast<qint64>(info.st_ino)};
-}
 
 // Writes a note the way the program does, through a connection of its own.
 bool writeNoteElsewhere(const QString &path, qint64 id, const QString &note)
@@ -240,8 +229,32 @@ void tst_SyncFolder::conflictCopyMergedOnce()
     }
     QCOMPARE(bookState(book(A)), bookState(book(B)));
 
-    // Still to come: the copy merged into the book once, moved aside, no text twice.
-    QSKIP("merging conflict copies is not built yet");
+    // The next start on one side merges the copy into the book and moves it aside; the sync
+    // tool carries both to the other side, where nothing is left to merge.
+    {
+        QString error;
+        auto database = BookDatabase::open(book(A), &error);
+        QVERIFY2(database, qPrintable(error));
+        const ConflictMerge merged = mergeConflictCopies(*database);
+        QCOMPARE(merged.merged.size(), 1);
+        QCOMPARE(merged.sections, QStringList{"III"});
+        QVERIFY(merged.unusable.isEmpty());
+    }
+    QVERIFY2(m_pair->waitInSync(), qPrintable(m_pair->errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(conflictCopies(bookFolder(B)).isEmpty(), kWaitMs);
+    QVERIFY2(m_pair->waitInSync(), qPrintable(m_pair->errorString()));
+    for (Side side : {A, B}) {
+        QVERIFY(conflictCopies(bookFolder(side)).isEmpty());
+        QCOMPARE(QDir(mergedCopiesFolder(book(side))).entryList(QDir::Files).size(), 1);
+        const QString note = storedNote(book(side), 3).toString();
+        QCOMPARE(note.count(kMine), 1);
+        QCOMPARE(note.count(kTheirs), 1);
+        QString error;
+        auto database = BookDatabase::open(book(side), &error);
+        QVERIFY2(database, qPrintable(error));
+        QVERIFY(mergeConflictCopies(*database).isEmpty());
+    }
+    QCOMPARE(bookState(book(A)), bookState(book(B)));
 }
 
 QTEST_GUILESS_MAIN(tst_SyncFolder)
