@@ -880,8 +880,25 @@ void frmMain::mnuEditClick(int index)
         copyPageSelection();
 }
 
+bool frmMain::pageTextIsWhole(const QString &done)
+{
+    RecordSet &set = datMain->recordset();
+    const int perPage = m_state.displaySettings.ParagraphsPerPage;
+    if (composePage(set, perPage).complete)
+        return true;
+    set.readAgain();
+    if (composePage(set, perPage).complete) {
+        showTextReadAgain();
+        return true;
+    }
+    m_seams.prompter.information(pageUnreadMessage(done), title());
+    return false;
+}
+
 void frmMain::printCurrentPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("printed")))
+        return;
     const std::optional<int> copies = m_seams.dialogs.showPrinter();
     if (!copies)
         return;
@@ -894,6 +911,8 @@ void frmMain::printCurrentPage()
 
 void frmMain::ExportPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("exported")))
+        return;
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
                pageExportText(windowTitle(), txtMain->text(),
                               datMain->recordset().field(QStringLiteral("page")),
@@ -902,6 +921,8 @@ void frmMain::ExportPage()
 
 void frmMain::copyPageSelection()
 {
+    if (!pageTextIsWhole(QStringLiteral("copied")))
+        return;
     copySelection(m_seams.prompter, txtMain->selText(),
                   QStringLiteral("Please highlight some text first"), title());
 }
@@ -909,6 +930,8 @@ void frmMain::copyPageSelection()
 // Each opening shows the page afresh; edits made in the window are dropped.
 void frmMain::showTextWindow()
 {
+    if (!pageTextIsWhole(QStringLiteral("shown in a window")))
+        return;
     delete m_tempWindow.data();
     m_tempWindow =
         new frmTempWindow(m_state.displaySettings, txtMain->text(), m_seams.prompter, this);
