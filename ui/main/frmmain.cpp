@@ -193,6 +193,13 @@ void frmMain::connectControls()
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
     connect(datMain, &DataControl::textReadAgain, this, &frmMain::showTextReadAgain);
     datMain->bindNote(txtNote);
+    // Told once the key or paste has returned: a box inside the edit would take its keys.
+    connect(
+        txtNote, &TextBox::editRefused, this,
+        [this](const QString &why) {
+            m_seams.prompter.message(Prompter::Icon::Exclamation, why, title());
+        },
+        Qt::QueuedConnection);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
     // A drag let go where it started changes nothing, and the locator must still go.
