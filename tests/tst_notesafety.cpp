@@ -4,10 +4,13 @@
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/notelength.h"
 #include "ui/main/noticebar.h"
 #include "ui/main/textbox.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -81,6 +84,12 @@ private slots:
     void foreignHistoryIsToldOnceAndStopsNoNote();
     void longNote_data();
     void longNote();
+    void noteLimitsAtTheirEdges_data();
+    void noteLimitsAtTheirEdges();
+    void cutNoteShownAtACharacter_data();
+    void cutNoteShownAtACharacter();
+    void cutNoteReplacedWhole_data();
+    void cutNoteReplacedWhole();
 };
 
 void tst_NoteSafety::initTestCase()
@@ -502,15 +511,21 @@ void tst_NoteSafety::longNote()
     QVERIFY(h.start());
 
     auto *note = h.control<TextBox>("txtNote");
-    QCOMPARE(note->isReadOnly(), !editable);
+    QVERIFY(!note->isReadOnly());
+    QCOMPARE(note->isWholeOnly(), !editable);
     if (editable) {
         QCOMPARE(note->toPlainText(), text);
     } else {
         QVERIFY2(note->text().startsWith("This note "), qPrintable(note->text().left(200)));
         QVERIFY(note->text().contains("It is kept whole in the book file"));
         QVERIFY(note->text().size() < 1100 * 1000);
+        const QString shown = note->text();
         note->setFocus();
         QTest::keyClicks(note, "cut");
+        QCOMPARE(note->text(), shown);
+        QTRY_COMPARE(h.prompter.messages.size(), 3);
+        QVERIFY(h.prompter.messages.first().text.startsWith("This note is too long to be edited"));
+        h.prompter.messages.clear();
     }
     // The export takes the whole note, not what the box shows of it.
     const QString exported = h.dir.filePath("page.txt");
@@ -521,6 +536,168 @@ void tst_NoteSafety::longNote()
     h.clickArrow("previous");
     QVERIFY(h.window->close());
     QCOMPARE(storedNote(h.bookPath(), 1).toString(), text);
+}
+
+namespace {
+
+// `total` characters in lines of `line` characters, each but the last ended by `lineEnd`.
+QString linesOf(int total, int line, const QString &lineEnd = "\n")
+{
+    QString text;
+    text.reserve(total);
+    while (text.size() < total) {
+        if (!text.isEmpty())
+            text += lineEnd;
+        text += QString(std::min<qsizetype>(line, total - text.size()), QChar('x'));
+    }
+    text.truncate(total);
+    return text;
+}
+
+const QString kFace = QString::fromUcs4(U"\U0001F600");
+
+} // namespace
+
+void tst_NoteSafety::noteLimitsAtTheirEdges_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a line to 10,000") << linesOf(9999, 10000) << "y" << false << true;
+    QTest::newRow("a line to 10,001") << linesOf(10000, 10000) << "y" << false << false;
+    QTest::newRow("a line to 10,000 with a character outside the basic plane")
+        << linesOf(9998, 10000) << kFace << true << true;
+    QTest::newRow("a line past 10,000 with a character outside the basic plane")
+        << linesOf(9999, 10000) << kFace << true << false;
+    QTest::newRow("a paste of a line of 10,001") << "" << linesOf(10001, 10001) << true << false;
+    QTest::newRow("a note to 1,000,000") << linesOf(999999, 80) << "y" << false << true;
+    QTest::newRow("a note to 1,000,001") << linesOf(1000000, 80) << "y" << false << false;
+    QTest::newRow("CR LF lines to 1,000,000")
+        << linesOf(999999, 80, "\r\n") << "y" << false << true;
+    // Were each LF written back as CR LF, the note would grow past the limit.
+    QTest::newRow("LF lines near 1,000,000 stay LF") << linesOf(999990, 60) << "y" << false << true;
+    QTest::newRow("a key that joins two lines past 10,000")
+        << QString(6000, 'x') + "\n" + QString(5000, 'z') << "\b" << false << false;
+}
+
+// Counted as the file holds the note: what is refused leaves the note as it was, and editable.
+void tst_NoteSafety::noteLimitsAtTheirEdges()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, added);
+    QFETCH(bool, paste);
+    QFETCH(bool, taken);
+    MainWindowHarness h;
+    QList<FixtureSection> sections = plainSections(2);
+    sections[0].note = note.isEmpty() ? QVariant() : QVariant(note);
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *box = h.control<TextBox>("txtNote");
+    QVERIFY(!box->isReadOnly() && !box->isWholeOnly());
+    QCOMPARE(box->text(), note);
+    box->setFocus();
+    QString expected;
+    if (added == "\b") {
+        // Backspace at the start of the second line.
+        box->select(int(note.indexOf('\n')) + 1, 0);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        expected = QString(note).remove(note.indexOf('\n'), 1);
+    } else {
+        box->moveCursor(QTextCursor::End);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(added);
+            box->paste();
+        } else {
+            QTest::keyClicks(box, added);
+        }
+        expected = note + added;
+    }
+    if (taken) {
+        QCOMPARE(box->text(), expected);
+        h.clickArrow("next");
+        QCOMPARE(storedNote(h.bookPath(), 1).toString(), expected);
+        QVERIFY(h.prompter.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(box->text(), note);
+    QTRY_COMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.first().text, noteTooLongRefusal());
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Exclamation);
+    QVERIFY(!box->isReadOnly());
+    // Still editable: a shorter edit is taken.
+    box->moveCursor(QTextCursor::Start);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), note.mid(1));
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 1), note.isEmpty() ? QVariant() : QVariant(note.mid(1)));
+}
+
+void tst_NoteSafety::cutNoteShownAtACharacter_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("shown"); // -1: whole, not cut
+    QTest::newRow("a line of 10,000") << linesOf(10000, 10000) << -1;
+    QTest::newRow("a line of 10,001") << linesOf(10001, 10001) << 10000;
+    QTest::newRow("1,000,000 characters") << linesOf(1000000, 100) << -1;
+    QTest::newRow("1,000,001 characters") << linesOf(1000001, 100) << 1000000;
+    QTest::newRow("a character outside the basic plane at the cut")
+        << linesOf(9999, 10000) + kFace << 9999;
+}
+
+void tst_NoteSafety::cutNoteShownAtACharacter()
+{
+    QFETCH(QString, note);
+    QFETCH(int, shown);
+    const NoteInBox inBox = noteInBox(note);
+    QCOMPARE(inBox.cut, shown >= 0);
+    QCOMPARE(fitsNoteLimits(note), shown < 0);
+    if (shown < 0) {
+        QCOMPARE(inBox.text, note);
+        return;
+    }
+    const QString tail = QStringLiteral("\r\n[…]");
+    QVERIFY(inBox.text.endsWith(tail));
+    const QString kept = inBox.text.chopped(tail.size());
+    QCOMPARE(kept.mid(kept.indexOf("\r\n\r\n") + 4), note.left(shown));
+}
+
+void tst_NoteSafety::cutNoteReplacedWhole_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: Delete
+    QTest::newRow("typed over") << "A new note";
+    QTest::newRow("deleted") << "";
+}
+
+// A note too long for the box is replaced, or deleted, whole; a part of it is never changed.
+void tst_NoteSafety::cutNoteReplacedWhole()
+{
+    QFETCH(QString, typed);
+    MainWindowHarness h;
+    QList<FixtureSection> sections = plainSections(2);
+    const QString longNote = linesOf(20000, 20000);
+    sections[0].note = longNote;
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *box = h.control<TextBox>("txtNote");
+    QVERIFY(box->isWholeOnly());
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTRY_COMPARE(h.prompter.texts(), QStringList{noteCutRefusal()});
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), longNote);
+
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), typed);
+    QVERIFY(!box->isWholeOnly());
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), typed);
+    QCOMPARE(h.prompter.messages.size(), 1);
 }
 
 QTEST_MAIN(tst_NoteSafety)

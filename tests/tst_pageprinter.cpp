@@ -297,8 +297,9 @@ void tst_PagePrinter::fullDiskKeepsTheOldFile()
         QVERIFY(limit.active());
         QVERIFY(!out.pagePrinter.printPages({page}, 3, &error));
     }
-    QCOMPARE(error,
-             QString("the file %1 could not be written: %2").arg(out.pdf, qt_error_string(EFBIG)));
+    QCOMPARE(error, QString("the file %1 could not be written: %2; the file that was there is kept "
+                            "as it was")
+                        .arg(out.pdf, qt_error_string(EFBIG)));
     QCOMPARE(fileBytes(out.pdf), old);
     QCOMPARE(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
 

@@ -219,7 +219,14 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     QCOMPARE(first.tryLock(), FileLock::Outcome::Locked);
 
     TestSeams test;
-    QCOMPARE(runProgram(test.seams()), 1);
+    // A copy that ignored the lock would run on: its window is closed, and the test fails.
+    bool shown = false;
+    const int code = runUntilShown(test.seams(), [&shown](QWidget *main) {
+        shown = true;
+        main->close();
+    });
+    QVERIFY2(!shown, "the second copy opened its window");
+    QCOMPARE(code, 1);
     QCOMPARE(test.prompter.messages.size(), 1);
     QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
     QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));

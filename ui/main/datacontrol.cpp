@@ -239,6 +239,7 @@ QString DataControl::historyProblem() const
 void DataControl::bindNote(TextBox *box)
 {
     m_noteBox = box;
+    box->keepWithinNoteLimits();
     connect(box, &QPlainTextEdit::textChanged, this, &DataControl::noteTyped);
 }
 
@@ -246,6 +247,10 @@ void DataControl::noteTyped()
 {
     if (m_fillingNoteBox || !m_recordset)
         return;
+    // A note shown cut changes only once the reader has replaced it whole.
+    if (m_noteCut && m_noteBox->isWholeOnly())
+        return;
+    m_noteCut = false;
     m_recordset->setCurrentNote(m_noteBox->text());
     if (!m_recordset->hasPendingNotes())
         return;
@@ -325,7 +330,8 @@ void DataControl::showBoundNote()
                                 ? NoteInBox{}
                                 : noteInBox(m_recordset->field(QStringLiteral("note")).toString());
     m_noteCut = shown.cut;
-    m_noteBox->setReadOnly(noRecord || unread || shown.cut || !m_readOnlyReason.isEmpty());
+    m_noteBox->setReadOnly(noRecord || unread || !m_readOnlyReason.isEmpty());
+    m_noteBox->setWholeOnly(shown.cut);
     m_noteBox->setPlaceholderText(unread ? kUnreadNote : m_readOnlyReason);
     if (noRecord)
         return;

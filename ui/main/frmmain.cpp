@@ -219,6 +219,13 @@ void frmMain::connectControls()
                     datMain->checkBookFile();
             });
     datMain->bindNote(txtNote);
+    // Told once the key or paste has returned: a box inside the edit would take its keys.
+    connect(
+        txtNote, &TextBox::editRefused, this,
+        [this](const QString &why) {
+            m_seams.prompter.message(Prompter::Icon::Exclamation, why, title());
+        },
+        Qt::QueuedConnection);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
     // A drag let go where it started changes nothing, and the locator must still go.
@@ -955,8 +962,25 @@ void frmMain::mnuEditClick(int index)
         copyPageSelection();
 }
 
+bool frmMain::pageTextIsWhole(const QString &done)
+{
+    RecordSet &set = datMain->recordset();
+    const int perPage = m_state.displaySettings.ParagraphsPerPage;
+    if (composePage(set, perPage).complete)
+        return true;
+    set.readAgain();
+    if (composePage(set, perPage).complete) {
+        showTextReadAgain();
+        return true;
+    }
+    m_seams.prompter.information(pageUnreadMessage(done), title());
+    return false;
+}
+
 void frmMain::printCurrentPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("printed")))
+        return;
     const std::optional<int> copies = m_seams.dialogs.showPrinter();
     if (!copies)
         return;
@@ -969,6 +993,8 @@ void frmMain::printCurrentPage()
 
 void frmMain::ExportPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("exported")))
+        return;
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
                pageExportText(windowTitle(), txtMain->text(),
                               datMain->recordset().field(QStringLiteral("page")),
@@ -977,6 +1003,8 @@ void frmMain::ExportPage()
 
 void frmMain::copyPageSelection()
 {
+    if (!pageTextIsWhole(QStringLiteral("copied")))
+        return;
     copySelection(m_seams.prompter, txtMain->selText(),
                   QStringLiteral("Please highlight some text first"), title());
 }
@@ -984,6 +1012,8 @@ void frmMain::copyPageSelection()
 // Each opening shows the page afresh; edits made in the window are dropped.
 void frmMain::showTextWindow()
 {
+    if (!pageTextIsWhole(QStringLiteral("shown in a window")))
+        return;
     delete m_tempWindow.data();
     m_tempWindow =
         new frmTempWindow(m_state.displaySettings, txtMain->text(), m_seams.prompter, this);

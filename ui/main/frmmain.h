@@ -116,6 +116,9 @@ private:
     void cmdQueryClick(int index);
     void mnuEditClick(int index);
 
+    // Whether the page shows the book's text only, asking the file again first; false, with
+    // the reader told why the page cannot be `done`, when part of it still cannot be read.
+    bool pageTextIsWhole(const QString &done);
     void printCurrentPage();
     void ExportPage();
     void copyPageSelection();
