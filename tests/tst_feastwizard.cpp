@@ -191,7 +191,7 @@ private slots:
     void savedDocumentByteForByte();
     void saveOverExistingFile_data();
     void saveOverExistingFile();
-    void cancelledSaveKeepsTheWizard();
+    void cancelledSaveClosesTheWizard();
     void failingSaveKeepsTheWizard_data();
     void failingSaveKeepsTheWizard();
     void menuBringsTheOpenWizardForward();
@@ -477,16 +477,12 @@ void tst_FeastWizard::selectionListsTheFoundSections()
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         selected = static_cast<int>(list->selectedItems().size());
-        // Wider by as much as a whole line needs; the buttons keep to the right.
-        const int wider = list->width() - twips::toPixels(7560);
-        QVERIFY(wider >= 0);
-        QCOMPARE(list->geometry(),
-                 twips::toPixels(QRect(120, 240, 7560, 3960)).adjusted(0, 0, wider, 0));
+        QCOMPARE(list->geometry(), twips::toPixels(QRect(120, 240, 7560, 3960)));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(1)")->geometry(),
-                 twips::toPixels(QRect(5250, 4515, 1170, 435)).translated(wider, 0));
+                 twips::toPixels(QRect(5250, 4515, 1170, 435)));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(0)")->geometry(),
-                 twips::toPixels(QRect(6510, 4515, 1170, 435)).translated(wider, 0));
-        QCOMPARE(dialog.width(), twips::toPixels(7800) + wider);
+                 twips::toPixels(QRect(6510, 4515, 1170, 435)));
+        QCOMPARE(dialog.size(), twips::toPixels(QSize(7800, 5010)));
         QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     });
     h.click("cmdNext(3)");
@@ -635,6 +631,7 @@ void tst_FeastWizard::savedDocumentByteForByte()
     h.click("cmdOutput(1)");
 
     QCOMPARE(h.dialogs.saveTitles, QStringList{"Save Feast Writings"});
+    QCOMPARE(h.dialogs.saveTypedNames, QList{SystemDialogs::TypedName::AsTyped});
     const QString heading = "The Local Spiritual Assembly of the Bahá'ís of Lyon  -  The Feast of "
                             "Splendor (March 21)\r\n\r\n";
     const QString tail = "\r\n\r\n" + kMarker + "\r\n\r\n";
@@ -684,35 +681,25 @@ void tst_FeastWizard::saveOverExistingFile()
         QVERIFY(fileBytes(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
     QCOMPARE(h.prompter.messages.size(), overwrite ? 1 : 0);
     settleDeletes();
-    // A No keeps the picks for another name.
-    QCOMPARE(!h.wizard, overwrite);
-    if (!overwrite)
-        QCOMPARE(h.stepNumber(), QString("5 of 5"));
+    QVERIFY(!h.wizard);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
-// A cancelled save dialog throws nothing away: the wizard stays on step 5 with the picks, and
-// the next Save to Disk writes them.
-void tst_FeastWizard::cancelledSaveKeepsTheWizard()
+// A cancelled save dialog writes nothing and ends the wizard; the picks stay in memory.
+void tst_FeastWizard::cancelledSaveClosesTheWizard()
 {
     FeastHarness h;
     QVERIFY(h.startWizard());
     h.choose("servant", {0});
     const QStringList chosen = h.state.ChosenWritings;
     h.click("cmdOutput(1)");
-    QCOMPARE(h.dialogs.saveTitles.size(), 1);
+    QCOMPARE(h.dialogs.saveTitles, QStringList{"Save Feast Writings"});
     QVERIFY(h.prompter.messages.isEmpty());
-    settleDeletes();
-    QVERIFY(h.wizard);
-    QVERIFY(h.wizard->isVisible());
-    QCOMPARE(h.stepNumber(), QString("5 of 5"));
-    QCOMPARE(h.state.ChosenWritings, chosen);
-
-    const QString path = h.dir.filePath("feast.txt");
-    h.dialogs.savePaths = {path};
-    h.click("cmdOutput(1)");
-    QVERIFY(fileBytes(path).startsWith(chosen[0].toUtf8()));
+    QVERIFY(h.prompter.questions.isEmpty());
     settleDeletes();
     QVERIFY(!h.wizard);
+    QCOMPARE(h.state.ChosenWritings, chosen);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
 void tst_FeastWizard::failingSaveKeepsTheWizard_data()
@@ -821,7 +808,8 @@ void tst_FeastWizard::enterPressesTheFocusedButton_data()
     QTest::newRow("next, keypad") << 3 << "cmdNext(2)" << int(Qt::Key_Enter) << 4 << 0 << 0;
     QTest::newRow("previous") << 2 << "cmdPrevious(0)" << int(Qt::Key_Return) << 1 << 0 << 0;
     QTest::newRow("print") << 5 << "cmdOutput(0)" << int(Qt::Key_Return) << 5 << 1 << 0;
-    QTest::newRow("save to disk") << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 5 << 0 << 1;
+    QTest::newRow("save to disk, cancelled")
+        << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 0 << 0 << 1;
     QTest::newRow("cancel") << 5 << "cmdcancel" << int(Qt::Key_Return) << 0 << 0 << 0;
 }
 

@@ -331,8 +331,8 @@ void frmFeast::cmdOutputClick(int index)
         PrintFeastWritings(m_seams, m_state.ChosenWritings);
         return;
     }
-    // Only a saved document ends the wizard: after a cancel, a No to replacing a file or a
-    // file that could not be written, the picks stay for another try.
-    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) == SaveOutcome::Saved)
+    // A file that could not be written keeps the wizard, and the picks, for another try; a
+    // saved document, a cancel and a No to replacing a file all end it.
+    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) != SaveOutcome::Failed)
         close();
 }

@@ -895,6 +895,7 @@ void frmMain::printCurrentPage()
 void frmMain::ExportPage()
 {
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
+               SystemDialogs::TypedName::GetsFilterSuffix,
                pageExportText(windowTitle(), txtMain->text(),
                               datMain->recordset().field(QStringLiteral("page")),
                               datMain->noteText()));
