@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -169,6 +171,7 @@ private slots:
     void opensAtStepOne();
     void layout_data();
     void layout();
+    void instructionsFitAboveTheirInputs();
     void feastPreselectedByTheClock_data();
     void feastPreselectedByTheClock();
     void stepsKeepWhatWasChosen();
@@ -206,7 +209,7 @@ void tst_FeastWizard::opensAtStepOne()
     h.store.write("Settings", "CommunityName", "Assembly of Lyon");
     QVERIFY(h.startWizard());
     QCOMPARE(h.wizard->windowTitle(), QString("19-Day Feast Preparation Wizard"));
-    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2460)));
+    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2310)));
     QVERIFY(h.wizard->isVisible());
     QCOMPARE(h.in<QLabel>("lblStep")->text(), QString("Step"));
     QCOMPARE(h.stepNumber(), QString("1 of 5"));
@@ -232,22 +235,21 @@ void tst_FeastWizard::layout_data()
     const auto row = [](const char *control, const char *frame, QRect rect) {
         QTest::newRow(control) << QString(control) << QString(frame) << rect;
     };
-    // The instruction is four lines of 8 points: what stands below it is 150 twips lower.
     row("lblStep", "", {105, 210, 855, 435});
     row("lblStepNumber", "", {105, 630, 855, 435});
-    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 780});
-    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 780});
-    row("txtCommunityName", "famFeast(0)", {105, 1095, 2955, 540});
-    row("cmdNext(0)", "famFeast(0)", {1995, 1725, 1065, 435});
-    row("cmbFeastname", "famFeast(1)", {630, 1095, 2430, 0});
-    row("cmdPrevious(0)", "famFeast(1)", {840, 1725, 1065, 435});
-    row("cmbNumber", "famFeast(2)", {840, 1095, 1380, 0});
-    row("txtConcept", "famFeast(3)", {210, 1095, 2850, 330});
-    row("cmdNext(3)", "famFeast(3)", {1995, 1725, 1065, 435});
-    row("cmdOutput(0)", "famFeast(4)", {840, 1200, 1065, 435});
-    row("cmdOutput(1)", "famFeast(4)", {1995, 1200, 1065, 435});
-    row("cmdPrevious(3)", "famFeast(4)", {840, 1725, 1065, 435});
-    row("cmdcancel", "famFeast(4)", {1995, 1725, 1065, 435});
+    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 630});
+    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 630});
+    row("txtCommunityName", "famFeast(0)", {105, 945, 2955, 540});
+    row("cmdNext(0)", "famFeast(0)", {1995, 1575, 1065, 435});
+    row("cmbFeastname", "famFeast(1)", {630, 945, 2430, 0});
+    row("cmdPrevious(0)", "famFeast(1)", {840, 1575, 1065, 435});
+    row("cmbNumber", "famFeast(2)", {840, 945, 1380, 0});
+    row("txtConcept", "famFeast(3)", {210, 945, 2850, 330});
+    row("cmdNext(3)", "famFeast(3)", {1995, 1575, 1065, 435});
+    row("cmdOutput(0)", "famFeast(4)", {840, 1050, 1065, 435});
+    row("cmdOutput(1)", "famFeast(4)", {1995, 1050, 1065, 435});
+    row("cmdPrevious(3)", "famFeast(4)", {840, 1575, 1065, 435});
+    row("cmdcancel", "famFeast(4)", {1995, 1575, 1065, 435});
 }
 
 // Places within the window or within the frame named; a height of 0 is the control's own.
@@ -266,7 +268,33 @@ void tst_FeastWizard::layout()
     QCOMPARE(widget->geometry(), expected);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(h.in<QWidget>(QString("famFeast(%1)").arg(k))->size(),
-                 twips::toPixels(QSize(3270, 2265)));
+                 twips::toPixels(QSize(3270, 2115)));
+}
+
+// Each step's instruction, laid out whole in the wizard's face, ends above the first control
+// below it. Run at the high-DPI factors too, and without the narrow face.
+void tst_FeastWizard::instructionsFitAboveTheirInputs()
+{
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    for (int k = 0; k < 5; ++k) {
+        auto *frame = h.in<QGroupBox>(QString("famFeast(%1)").arg(k));
+        auto *instruction = frame->findChild<QLabel *>(QString("lblInstruction(%1)").arg(k));
+        QVERIFY(instruction->wordWrap());
+        int below = frame->height();
+        for (QWidget *control :
+             frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (control != instruction)
+                below = std::min(below, control->y());
+        const int needed = instruction->heightForWidth(instruction->width());
+        QVERIFY2(instruction->y() + needed <= below,
+                 qPrintable(QString("%1 in %2 needs %3 px from %4, the input is at %5")
+                                .arg(instruction->text(), QFontInfo(instruction->font()).family())
+                                .arg(needed)
+                                .arg(instruction->y())
+                                .arg(below)));
+        QVERIFY(needed <= instruction->height());
+    }
 }
 
 void tst_FeastWizard::feastPreselectedByTheClock_data()
