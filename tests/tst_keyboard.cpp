@@ -558,8 +558,11 @@ void TestKeyboard::controlsStayInsideTheirWindow()
             option.initFrom(box);
             const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                              QStyle::SC_ComboBoxEditField, box);
-            QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
-                     qPrintable(name + QStringLiteral(": ") + box->currentText()));
+            // The style draws the entry shown one pixel inside the field on either side.
+            for (int i = 0; i < box->count(); ++i)
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(i).trimmed())
+                             <= field.width() - 2,
+                         qPrintable(name + QStringLiteral(": ") + box->itemText(i)));
         }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(control))

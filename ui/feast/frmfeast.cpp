@@ -65,18 +65,6 @@ QString title()
     return QString::fromLatin1(kProgramTitle);
 }
 
-// The longest instructions take three lines in the space above the inputs only in a narrow
-// face. Where none is installed, the sans face drawn condensed stands in for it.
-QFont wizardFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setStretch(QFont::Condensed);
-    font.setPointSize(9);
-    return font;
-}
-
 QLabel *stepLabel(const QString &name, const QString &caption, const QRect &twipsRect,
                   QWidget *parent)
 {
@@ -118,7 +106,8 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
     setFixedSize(twips::toPixels(QSize(4365, 2310)));
-    setFont(wizardFont());
+    // The longest instructions take three lines above the inputs only in a narrow face.
+    setFont(narrowFont(9));
     buildControls();
 
     CenterForm(this);

@@ -131,6 +131,17 @@ QFont fixedPitchFont()
     return font;
 }
 
+QFont narrowFont(int pointSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
+    font.setStyleHint(QFont::SansSerif);
+    // Asked of a narrow face this changes nothing; any other face is drawn narrower.
+    font.setStretch(QFont::Condensed);
+    font.setPointSize(pointSize);
+    return font;
+}
+
 void scrollSidewaysWithArrows(QAbstractScrollArea *list)
 {
     list->installEventFilter(new SidewaysArrows(list));

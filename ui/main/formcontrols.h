@@ -36,5 +36,9 @@ void finishControls(QWidget *container);
 // The font of the lists whose lines are filled with blanks to stand in columns.
 QFont fixedPitchFont();
 
+// A narrow face, for texts that must fit small controls. Where none is installed, the sans
+// face drawn condensed stands in for it.
+QFont narrowFont(int pointSize);
+
 // Left and Right scroll `list` sideways, for lines wider than it.
 void scrollSidewaysWithArrows(QAbstractScrollArea *list);

@@ -173,6 +173,8 @@ void frmMain::buildControls()
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
+    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box.
+    cmbGoto->setFont(narrowFont(8));
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 
