@@ -100,6 +100,8 @@ private slots:
     void neverOverwritesOut();
     void damagedAccessFileGetsOneLine();
     void importsTheReadmeExample();
+    void blankLinesAroundABodyAreDropped_data();
+    void blankLinesAroundABodyAreDropped();
     void textFormatErrors_data();
     void textFormatErrors();
     void notesText();
@@ -228,6 +230,27 @@ void tst_BookTool::importsTheReadmeExample()
              QString("Reflect, O wayfarer, upon the meaning of kindness."));
     QVERIFY(rows[2].page.isNull());
     QCOMPARE(rows[2].roman.toString(), QString("III"));
+}
+
+void tst_BookTool::blankLinesAroundABodyAreDropped_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("before") << QByteArray("I 3\n\n\nText\n") << "Text";
+    QTest::newRow("before, of blanks") << QByteArray("I 3\r\n  \r\n\t\r\nText\r\n") << "Text";
+    QTest::newRow("after") << QByteArray("I 3\nText\n\n \n") << "Text";
+    QTest::newRow("inside kept") << QByteArray("I 3\n\nOne\n\n\nTwo\n\n") << "One\r\n\r\n\r\nTwo";
+    QTest::newRow("before the next section") << QByteArray("I 3\n\nText\n\nII 4\nMore\n") << "Text";
+}
+
+void tst_BookTool::blankLinesAroundABodyAreDropped()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, body);
+    QList<BookSection> sections;
+    QString reason;
+    QVERIFY2(parseBookText(text, sections, &reason), qPrintable(reason));
+    QCOMPARE(sections.first().body.toString(), body);
 }
 
 void tst_BookTool::textFormatErrors_data()
