@@ -10,6 +10,7 @@
 #include "platform/qtsystemdialogs.h"
 #include "platform/seams.h"
 #include "platform/sharedprinter.h"
+#include "platform/windowsystem.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(versionText(QStringLiteral("orsavine"))), stdout);
         return 0;
     }
+    chooseWindowSystem();
     std::jthread fonts = warmUpFonts();
     QApplication app(argc, argv);
     if (fonts.joinable())
