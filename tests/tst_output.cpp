@@ -144,6 +144,7 @@ void tst_Output::exportHoldsThePageAsShown()
     press(h.control<TextBox>("txtMain"), Qt::CTRL | Qt::Key_T);
 
     QCOMPARE(h.dialogs.saveTitles, QStringList{"Save text (All)"});
+    QCOMPARE(h.dialogs.saveTypedNames, QList{SystemDialogs::TypedName::GetsFilterSuffix});
     QCOMPARE(fileBytes(path), QByteArray("Orsavine - Section II  pp.14-18\r\n\r\n"
                                          "II. Body of section 2.\r\n\r\n"
                                          "III. Body of section 3.\r\n\r\n\r\n\r\n"

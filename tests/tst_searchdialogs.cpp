@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite.h"
+#include "platform/twips.h"
 #include "fixturebook.h"
 #include "mainwindowharness.h"
 #include "ui/main/textbox.h"
@@ -179,7 +180,9 @@ void tst_SearchDialogs::headersFromTheCurrentPage()
     QVERIFY(headers);
     QTRY_COMPARE(QApplication::activeWindow(), headers);
     QCOMPARE(headers->windowTitle(), QString("All headers from current page onward (6 displayed)"));
+    QCOMPARE(headers->size(), twips::toPixels(QSize(8025, 5010)));
     auto *list = h.in<QListWidget>(headers, "lstAll");
+    QCOMPARE(list->size(), twips::toPixels(QSize(7560, 3960)));
     QCOMPARE(list->count(), 6);
     QCOMPARE(list->item(0)->text(), headerLine("CLX", 330, "Body of section 160."));
     QCOMPARE(list->item(5)->text().left(4), QString("CLXV"));

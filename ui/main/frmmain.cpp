@@ -176,6 +176,8 @@ void frmMain::buildControls()
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
+    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box.
+    cmbGoto->setFont(narrowFont(8));
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 
@@ -996,6 +998,7 @@ void frmMain::ExportPage()
     if (!pageTextIsWhole(QStringLiteral("exported")))
         return;
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
+               SystemDialogs::TypedName::GetsFilterSuffix,
                pageExportText(windowTitle(), txtMain->text(),
                               datMain->recordset().field(QStringLiteral("page")),
                               datMain->noteText()));
