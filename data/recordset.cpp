@@ -114,8 +114,9 @@ QString keptBothMessage(const QStringList &numerals)
            + numerals.join(QStringLiteral(", "))
            + (one ? QStringLiteral(" was") : QStringLiteral(" were"))
            + QStringLiteral(" changed in the book file by another program while you were "
-                            "editing. Both texts are kept: yours first, then the other one "
-                            "below a marked line.");
+                            "editing. Both texts are kept: yours first, then what the other "
+                            "program wrote, below a marked line; the note as it stood before is "
+                            "kept among its earlier versions.");
 }
 
 } // namespace

@@ -42,7 +42,8 @@ struct OtherProgram
 };
 
 const QString kUnreadNote =
-    "The note of this section cannot be read now: another program holds the book locked.";
+    "The note of this section cannot be read now: another program holds the book locked. It is "
+    "shown here as soon as that program lets go of the book.";
 
 // Timings short enough that a test waits on them with QTRY_*, and never on the real ones.
 // The note's text with LF line ends, whichever the note box gave it.

@@ -34,7 +34,8 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, const QStrin
 }
 
 const QString kUnreadNote = QStringLiteral(
-    "The note of this section cannot be read now: another program holds the book locked.");
+    "The note of this section cannot be read now: another program holds the book locked. It is "
+    "shown here as soon as that program lets go of the book.");
 
 } // namespace
 
