@@ -233,6 +233,9 @@ void tst_SyncedBook::unsavableNoteAtExitIsKeptOnlyWhenAsked()
 
 void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(1)));
@@ -264,6 +267,9 @@ void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
 
 void tst_SyncedBook::carriedLockFileKeepsNobodyOut()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(1)));
@@ -279,6 +285,9 @@ void tst_SyncedBook::carriedLockFileKeepsNobodyOut()
 // A hard link from another folder (another account's, say) is the same book.
 void tst_SyncedBook::lockIsSharedByEveryNameOfTheBook()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("mine/Vestorin.mdb");
     const QString link = dir.filePath("theirs/Vestorin.mdb");

@@ -178,6 +178,9 @@ void tst_SyncFolder::replacedUnderOpenBook()
 
 void tst_SyncFolder::carriedLockKeepsNobodyOut()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     SingleCopy program;
     QVERIFY(program.claim(book(A)));
     QVERIFY2(m_pair->waitInSync(), qPrintable(m_pair->errorString()));
