@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 // The program's title, on its windows and on the message boxes that name one.
-inline constexpr char kProgramTitle[] = "Orsavine";
+inline QString programTitle()
+{
+    return QStringLiteral("Orsavine");
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/bookdatabase.h"
 
+#include "data/bookcheck.h"
 #include "data/notehistory.h"
 #include "data/notesmerge.h"
 
@@ -23,30 +24,6 @@ const QString kSelectIndex =
     QStringLiteral("SELECT rowid, ID, page, roman FROM tblMain ORDER BY ID, rowid");
 const QString kSelectText = QStringLiteral("SELECT rowid, body, note FROM tblMain");
 
-// The reader's words for why the file could not be read as a book.
-QString readFailure(int code, const QString &message)
-{
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("another program holds it locked (%1)").arg(message);
-    case SQLITE_READONLY:
-        return QStringLiteral("it is on a medium that cannot be written, and an unfinished "
-                              "change in it cannot be undone there (%1)")
-            .arg(message);
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_IOERR:
-    case SQLITE_NOMEM:
-        return QStringLiteral("it cannot be opened (%1)").arg(message);
-    case SQLITE_CORRUPT:
-        return QStringLiteral("it is damaged (%1)").arg(message);
-    default:
-        return QStringLiteral("it is not a book database (%1)").arg(message);
-    }
-}
-
 // Names what keeps the file from serving as the book, or an empty text when it can.
 QString checkBook(const SqliteConnection &connection)
 {
@@ -56,23 +33,9 @@ QString checkBook(const SqliteConnection &connection)
     if (!schema.step())
         return readFailure(schema.errorCode(), schema.error());
 
-    const QString kind = tblMainKindProblem(connection);
-    if (!kind.isEmpty())
-        return kind;
-
-    SqliteStatement columns(connection,
-                            QStringLiteral("SELECT name FROM pragma_table_info('tblMain')"));
-    QStringList present;
-    while (columns.step())
-        present.append(columns.column(0).toString());
-    if (!columns.error().isEmpty())
-        return readFailure(columns.errorCode(), columns.error());
-    if (present.isEmpty())
-        return QStringLiteral("it has no table tblMain");
-    for (const QString &field : kFields) {
-        if (!present.contains(field, Qt::CaseInsensitive))
-            return QStringLiteral("the table tblMain has no field %1").arg(field);
-    }
+    const QString table = tblMainProblem(connection, kFields);
+    if (!table.isEmpty())
+        return table;
 
     SqliteStatement select(connection, kSelectAll);
     if (!select.isValid())
@@ -100,17 +63,6 @@ void keepNotesThroughPowerCuts(SqliteConnection &connection)
 }
 
 } // namespace
-
-QString tblMainKindProblem(const SqliteConnection &connection)
-{
-    // A tblMain that only stands for a table would run its own statements on every read.
-    const QString type = connection.objectType(QStringLiteral("tblMain"));
-    if (type.isEmpty() || type == QLatin1String("table"))
-        return {};
-    return QStringLiteral("its tblMain is a %1, not a table, and Orsavine reads a book only from "
-                          "a table")
-        .arg(type == QLatin1String("virtual") ? QStringLiteral("virtual table") : type);
-}
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection, FileIdentity identity)
     : m_path(std::move(path))

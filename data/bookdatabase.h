@@ -37,10 +37,6 @@ struct NoteWrite
     bool keptBoth = false; // the file held another text than the one edited: both are kept
 };
 
-// Why the file's tblMain is no table a book can be read from (a view, a virtual table), in the
-// reader's words; empty when it is a table or there is none.
-QString tblMainKindProblem(const SqliteConnection &connection);
-
 // What became of the book file under its name since this connection opened it.
 enum class BookFileState {
     Same,
@@ -103,8 +99,8 @@ public:
                    const QVariant &readAs, NoteWrite &result, QString *error);
     // Merges the notes of another book (data/notesmerge.h) into this file in one transaction,
     // after following a replaced file; what was read is read again afterwards.
-    bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
-                    NotesMerge &result, QString *error);
+    bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin, NotesMerge &result,
+                    QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
     // Why earlier versions of notes are not being kept in this file, in the reader's words, or

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/notesbook.h"
 
-#include "data/bookdatabase.h"
+#include "data/bookcheck.h"
 
 #include <QFileInfo>
-#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -12,40 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The words for a file SQLite cannot read as a database.
-QString unreadable(const SqliteStatement &statement)
-{
-    switch (statement.errorCode() & 0xFF) {
-    case SQLITE_NOTADB:
-        return u"it is not a book database (%1)"_s.arg(statement.error());
-    case SQLITE_CORRUPT:
-        return u"it is damaged (%1)"_s.arg(statement.error());
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return u"another program holds it locked (%1)"_s.arg(statement.error());
-    default:
-        return u"it cannot be read (%1)"_s.arg(statement.error());
-    }
-}
-
 QString bookProblem(const SqliteConnection &connection)
 {
-    const QString kind = tblMainKindProblem(connection);
-    if (!kind.isEmpty())
-        return kind;
-    SqliteStatement columns(connection, u"SELECT name FROM pragma_table_info('tblMain')"_s);
-    QStringList present;
-    while (columns.step())
-        present.append(columns.column(0).toString());
-    if (!columns.error().isEmpty())
-        return unreadable(columns);
-    if (present.isEmpty())
-        return u"it has no table tblMain"_s;
-    for (const QString &field : {u"ID"_s, u"roman"_s, u"note"_s}) {
-        if (!present.contains(field, Qt::CaseInsensitive))
-            return u"the table tblMain has no field "_s + field;
-    }
-    return {};
+    return tblMainProblem(connection, {u"ID"_s, u"roman"_s, u"note"_s});
 }
 
 } // namespace
@@ -88,7 +56,7 @@ bool readNoteSections(const SqliteConnection &connection, std::vector<NoteSectio
     }
     if (select.error().isEmpty())
         return true;
-    *error = unreadable(select);
+    *error = readFailure(select.errorCode(), select.error());
     return false;
 }
 

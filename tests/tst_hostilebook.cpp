@@ -6,6 +6,7 @@
 #include "tools/notehistorycommands.h"
 #include "data/notesbook.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,8 @@ private slots:
     void triggersNeverRun_data();
     void triggersNeverRun();
     void aViewIsNoBook();
+    void toolAndProgramGiveTheSameWords_data();
+    void toolAndProgramGiveTheSameWords();
     void foreignHistoryNeverStopsANote_data();
     void foreignHistoryNeverStopsANote();
     void historyOfOursIsKept();
@@ -156,6 +159,60 @@ void tst_HostileBook::aViewIsNoBook()
                           "from a table");
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(integrityOf(path), QString("ok"));
+}
+
+void tst_HostileBook::toolAndProgramGiveTheSameWords_data()
+{
+    // How the file is spoilt, and the words both give for it.
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("SQLITE_NOTADB") << "text"
+                                   << "it is not a book database (file is not a database)";
+    QTest::newRow("SQLITE_CORRUPT") << "damage"
+                                    << "it is damaged (database disk image is malformed)";
+    QTest::newRow("SQLITE_BUSY") << "lock"
+                                 << "another program holds it locked (database is locked)";
+    QTest::newRow("no tblMain") << "ALTER TABLE tblMain RENAME TO sections"
+                                << "it has no table tblMain";
+    QTest::newRow("no note") << "ALTER TABLE tblMain DROP COLUMN note"
+                             << "the table tblMain has no field note";
+}
+
+void tst_HostileBook::toolAndProgramGiveTheSameWords()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, notedSections()));
+    SqliteConnection holder;
+    if (spoil == "text" || spoil == "damage") {
+        QByteArray bytes = fileBytes(path);
+        if (spoil == "text")
+            bytes = QByteArray(4096, 'x');
+        else
+            bytes.replace(4096, 4096, QByteArray(4096, '\xee'));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    } else if (spoil == "lock") {
+        QString error;
+        QVERIFY2(holder.open(path, SQLITE_OPEN_READWRITE, &error), qPrintable(error));
+        QVERIFY2(holder.exec("BEGIN EXCLUSIVE", &error), qPrintable(error));
+    } else {
+        QVERIFY(executeSql(path, spoil));
+    }
+
+    QString program;
+    QVERIFY(!BookDatabase::open(path, &program));
+    QCOMPARE(program, words);
+    SqliteConnection connection;
+    std::vector<NoteSection> sections;
+    QString tool;
+    QVERIFY(!openNotesBook(connection, path, true, &tool)
+            || !readNoteSections(connection, sections, &tool));
+    if (!tool.startsWith(path))
+        tool.prepend(path + ": ");
+    QCOMPARE(tool, path + ": " + words);
 }
 
 void tst_HostileBook::foreignHistoryNeverStopsANote_data()

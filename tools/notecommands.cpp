@@ -23,11 +23,6 @@ qint64 versionNumber(const QString &text)
 
 } // namespace
 
-bool isNotesCommand(const QString &name)
-{
-    return name == kHistory || name == kRestore || name == kMerge;
-}
-
 QString notesCommandMisuse(const QString &name, const QStringList &arguments, const QString &usage)
 {
     const qsizetype count = arguments.size();

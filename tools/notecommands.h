@@ -5,7 +5,6 @@
 #include <QStringList>
 
 // The book tool's commands on the notes of a book file: history, restore and merge-notes.
-bool isNotesCommand(const QString &name);
 
 // What is wrong with `arguments` for the notes command `name` (which takes `usage`), or an
 // empty text when they fit.

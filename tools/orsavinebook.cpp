@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -24,43 +26,139 @@ constexpr int kExists = 2;
 constexpr int kUsage = 64;
 constexpr int kHighestScale = 1000;
 
+struct Command;
+// Runs the command with its arguments and gives the exit status.
+using Handler = int (*)(const Command &command, QStringList arguments);
+
 struct Command
 {
     const char *name;
     const char *arguments;
     const char *purpose;
+    Handler run;
 };
 
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "orsavine-book: %s (see orsavine-book --help)\n", qPrintable(message));
+    return kUsage;
+}
+
+int finish(bool done, const QString &out, const QString &error)
+{
+    if (done) {
+        std::printf("%s\n", qPrintable(out));
+        return 0;
+    }
+    std::fprintf(stderr, "orsavine-book: %s\n", qPrintable(error));
+    const QFileInfo target(out);
+    return target.exists() || target.isSymLink() ? kExists : kFailed;
+}
+
+// A command that writes the new file OUT, its last argument, of `wanted` arguments in all.
+int writeNewFile(const Command &command, const QStringList &arguments, qsizetype wanted,
+                 const std::function<bool(QString *)> &write)
+{
+    const QString name = QLatin1String(command.name);
+    if (arguments.size() != wanted)
+        return usageError(u"%1 takes %2"_s.arg(name, QLatin1String(command.arguments)));
+    for (const QString &argument : arguments) {
+        // A name such as "--help" is a mistyped option, never a file to write.
+        if (argument.isEmpty() || argument.startsWith(u'-'))
+            return usageError(u"\"%1\" is not a file name"_s.arg(argument));
+    }
+    QString error;
+    bool done = false;
+    try {
+        done = write(&error);
+    } catch (const std::bad_alloc &) {
+        error = u"there is not enough memory for %1"_s.arg(name);
+    }
+    return finish(done, arguments.last(), error);
+}
+
+int importAccess(const Command &command, QStringList arguments)
+{
+    return writeNewFile(command, arguments, 2, [&](QString *error) {
+        return importAccessBook(arguments.first(), arguments.last(), error);
+    });
+}
+
+int importText(const Command &command, QStringList arguments)
+{
+    return writeNewFile(command, arguments, 2, [&](QString *error) {
+        return importTextBook(arguments.first(), arguments.last(), error);
+    });
+}
+
+int exportNotesTo(const Command &command, QStringList arguments)
+{
+    return writeNewFile(command, arguments, 2, [&](QString *error) {
+        return exportNotes(arguments.first(), arguments.last(), error);
+    });
+}
+
+int sample(const Command &command, QStringList arguments)
+{
+    int scale = 1;
+    const qsizetype option = arguments.indexOf(u"--scale"_s);
+    if (option >= 0) {
+        bool ok = false;
+        scale = arguments.value(option + 1).toInt(&ok);
+        if (!ok || scale < 1 || scale > kHighestScale)
+            return usageError(u"--scale takes a whole number from 1 to %1"_s.arg(kHighestScale));
+        arguments.remove(option, 2);
+    }
+    return writeNewFile(command, arguments, 1, [&](QString *error) {
+        return writeSampleBook(arguments.last(), scale, error);
+    });
+}
+
+int notesCommand(const Command &command, QStringList arguments)
+{
+    const QString name = QLatin1String(command.name);
+    const QString misuse = notesCommandMisuse(name, arguments, QLatin1String(command.arguments));
+    return misuse.isEmpty() ? runNotesCommand(name, arguments) : usageError(misuse);
+}
+
+// One row a command: its name, its arguments and purpose for --help, and what runs it.
 const Command kCommands[] = {
     {"import-access", "FILE OUT",
      "Converts table tblMain of the Access database FILE (Jet 3, Jet 4 or ACE) into a new\n"
-     "book file OUT, with every note. FILE is only read."},
+     "book file OUT, with every note. FILE is only read.",
+     importAccess},
     {"import-text", "FILE OUT",
      "Builds a new book file OUT from the plain-text book FILE (UTF-8): each section starts\n"
      "with a line holding its Roman numeral and its printed page (\"XII 21\", or \"XII -\"\n"
-     "for none), numerals in order from I; the lines up to the next such line are its body."},
+     "for none), numerals in order from I; the lines up to the next such line are its body.",
+     importText},
     {"export-notes", "BOOK OUT",
      "Writes every section of the book file BOOK that has a note, in book order, into a new\n"
-     "text file OUT: numeral, printed page and first words of the section, then the note."},
+     "text file OUT: numeral, printed page and first words of the section, then the note.",
+     exportNotesTo},
     {"sample", "OUT [--scale N]",
      "Writes the sample book, 165 sections of made-up text, into a new book file OUT. With\n"
-     "--scale N every body is N times as long (N from 1 to 1000)."},
+     "--scale N every body is N times as long (N from 1 to 1000).",
+     sample},
     {"history", "BOOK [SECTION]",
      "Lists the earlier versions of the notes kept in the book file BOOK, or of section\n"
      "SECTION alone (its numeral, such as XII, or its ID): the section, the version's\n"
      "number (counted through the whole book; a version keeps its number), when it was\n"
      "replaced (local time) and its first line. BOOK is only read.\n"
-     "Refused while Orsavine has BOOK open."},
+     "Refused while Orsavine has BOOK open.",
+     notesCommand},
     {"restore", "BOOK SECTION VERSION",
      "Makes version VERSION (the number history shows) the note of section SECTION of the\n"
      "book file BOOK again. The note it replaces is kept as a version in turn, so a restore\n"
-     "can be undone the same way. Refused while Orsavine has BOOK open."},
+     "can be undone the same way. Refused while Orsavine has BOOK open.",
+     notesCommand},
     {"merge-notes", "FROM INTO",
      "Carries the notes of the book file FROM into the book file INTO, section by section\n"
      "(matched by ID): a note only in FROM is copied, the same text is left alone, and of\n"
      "two different texts INTO's stays first, with FROM's added under a marked line. Every\n"
      "note it replaces is kept in INTO's history. FROM is only read; INTO changes in one\n"
-     "step, and a second run changes nothing. Refused while Orsavine has INTO open."},
+     "step, and a second run changes nothing. Refused while Orsavine has INTO open.",
+     notesCommand},
 };
 
 const Command *findCommand(const QString &name)
@@ -96,23 +194,6 @@ void printCommandHelp(const Command &command)
         std::puts("\nOUT must not exist yet; it is never overwritten.");
 }
 
-int usageError(const QString &message)
-{
-    std::fprintf(stderr, "orsavine-book: %s (see orsavine-book --help)\n", qPrintable(message));
-    return kUsage;
-}
-
-int finish(bool done, const QString &out, const QString &error)
-{
-    if (done) {
-        std::printf("%s\n", qPrintable(out));
-        return 0;
-    }
-    std::fprintf(stderr, "orsavine-book: %s\n", qPrintable(error));
-    const QFileInfo target(out);
-    return target.exists() || target.isSymLink() ? kExists : kFailed;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,48 +218,5 @@ int main(int argc, char *argv[])
         printCommandHelp(*command);
         return 0;
     }
-    const QString name = QLatin1String(command->name);
-    if (isNotesCommand(name)) {
-        const QString misuse =
-            notesCommandMisuse(name, arguments, QLatin1String(command->arguments));
-        return misuse.isEmpty() ? runNotesCommand(name, arguments) : usageError(misuse);
-    }
-
-    int scale = 1;
-    if (name == u"sample"_s) {
-        const qsizetype option = arguments.indexOf(u"--scale"_s);
-        if (option >= 0) {
-            bool ok = false;
-            scale = arguments.value(option + 1).toInt(&ok);
-            if (!ok || scale < 1 || scale > kHighestScale)
-                return usageError(
-                    u"--scale takes a whole number from 1 to %1"_s.arg(kHighestScale));
-            arguments.remove(option, 2);
-        }
-    }
-    const qsizetype wanted = name == u"sample"_s ? 1 : 2;
-    if (arguments.size() != wanted)
-        return usageError(u"%1 takes %2"_s.arg(name, QLatin1String(command->arguments)));
-    for (const QString &argument : std::as_const(arguments)) {
-        // A name such as "--help" is a mistyped option, never a file to write.
-        if (argument.isEmpty() || argument.startsWith(u'-'))
-            return usageError(u"\"%1\" is not a file name"_s.arg(argument));
-    }
-
-    const QString out = arguments.last();
-    QString error;
-    bool done = false;
-    try {
-        if (name == u"import-access"_s)
-            done = importAccessBook(arguments.first(), out, &error);
-        else if (name == u"import-text"_s)
-            done = importTextBook(arguments.first(), out, &error);
-        else if (name == u"export-notes"_s)
-            done = exportNotes(arguments.first(), out, &error);
-        else
-            done = writeSampleBook(out, scale, &error);
-    } catch (const std::bad_alloc &) {
-        error = u"there is not enough memory for %1"_s.arg(name);
-    }
-    return finish(done, out, error);
+    return command->run(*command, arguments);
 }

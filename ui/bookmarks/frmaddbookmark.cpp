@@ -62,7 +62,7 @@ void frmAddBookMark::cmdAddBookMarkClick(int index)
     if (typed.isEmpty()) {
         m_prompter.information(
             QStringLiteral("Please enter a description for this section's bookmark."),
-            QString::fromLatin1(kProgramTitle));
+            programTitle());
         return;
     }
     const int slot = firstFreeSlot(m_state.bookmarkTable);

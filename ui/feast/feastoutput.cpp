@@ -10,15 +10,6 @@
 
 #include <QDir>
 
-namespace {
-
-QString title()
-{
-    return QString::fromLatin1(kProgramTitle);
-}
-
-} // namespace
-
 void PrintFeastWritings(const Seams &seams, const QStringList &writings)
 {
     const std::optional<int> copies = seams.dialogs.showPrinter();
@@ -27,7 +18,7 @@ void PrintFeastWritings(const Seams &seams, const QStringList &writings)
     QString error;
     if (!PrintTexts(seams.printer, writings, *copies, &error))
         seams.prompter.critical(QStringLiteral("The writings could not be printed: %1.").arg(error),
-                                title());
+                                programTitle());
 }
 
 SaveOutcome SaveFeastDocument(const Seams &seams, const QStringList &writings)
@@ -40,6 +31,6 @@ SaveOutcome SaveFeastDocument(const Seams &seams, const QStringList &writings)
             QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, "
                            "or Lotus Word Pro, or WordPerfect etc. and load the file: \r\n\r\n")
                 + QDir::toNativeSeparators(saved.path) + QStringLiteral(" to edit it."),
-            title());
+            programTitle());
     return saved.outcome;
 }

@@ -42,7 +42,7 @@ QString feastEntryText(const QString &communityName, const QString &feastItem,
 {
     return communityName + QStringLiteral("  -  The Feast of ") + feastItem + kCrLf + kCrLf
            + roman.toString().trimmed() + QStringLiteral("  ") + body.toString() + kCrLf + kCrLf
-           + QLatin1String(kProgramTitle) + QStringLiteral(" p.") + page.toString();
+           + programTitle() + QStringLiteral(" p.") + page.toString();
 }
 
 QString feastDocumentText(const QStringList &entries)

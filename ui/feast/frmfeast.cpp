@@ -60,11 +60,6 @@ const QPoint kNextAt(1995, 1575);
 constexpr int kWritingsChoices = 19;
 constexpr int kDefaultWritings = 4; // the item "5"
 
-QString title()
-{
-    return QString::fromLatin1(kProgramTitle);
-}
-
 QLabel *stepLabel(const QString &name, const QString &caption, const QRect &twipsRect,
                   QWidget *parent)
 {
@@ -200,7 +195,7 @@ bool frmFeast::openFeastSet()
         m_seams.prompter.critical(
             QStringLiteral("The Feast wizard cannot open the book file %1: %2.")
                 .arg(QDir::toNativeSeparators(m_databaseName), error),
-            title());
+            programTitle());
         return false;
     }
     m_feastSetOpen = true;
@@ -244,7 +239,7 @@ void frmFeast::cmdNextClick(int index)
     default:
         if (txtConcept->text().trimmed().isEmpty()) {
             m_seams.prompter.information(
-                QStringLiteral("Please enter a concept or theme for this Feast."), title());
+                QStringLiteral("Please enter a concept or theme for this Feast."), programTitle());
             txtConcept->setFocus();
             return;
         }
@@ -294,13 +289,13 @@ bool frmFeast::SearchFeastTheme()
         m_seams.prompter.critical(
             QStringLiteral("The theme could not be searched in %1: %2.")
                 .arg(QDir::toNativeSeparators(m_databaseName), set.lastError()),
-            title());
+            programTitle());
         set.setTableSource();
         return false;
     }
     if (set.eof() && set.bof()) {
         m_seams.prompter.information(
-            QStringLiteral("Sorry, there were no sections containing your text."), title());
+            QStringLiteral("Sorry, there were no sections containing your text."), programTitle());
         set.setTableSource();
         set.refresh();
         txtConcept->setFocus();
@@ -310,7 +305,7 @@ bool frmFeast::SearchFeastTheme()
     const int found = set.recordCount();
     const int requested = cmbNumber->currentIndex() + 1;
     if (found < requested
-        && !m_seams.prompter.askYesNo(fewerWritingsQuestion(found, requested), title()))
+        && !m_seams.prompter.askYesNo(fewerWritingsQuestion(found, requested), programTitle()))
         return false;
     return true;
 }

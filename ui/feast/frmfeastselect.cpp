@@ -79,7 +79,7 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
     }
     if (lstFeast->selectedItems().isEmpty()) {
         m_prompter.information(QStringLiteral("Please select at least one item please."),
-                               QString::fromLatin1(kProgramTitle));
+                               programTitle());
         return;
     }
     for (int line = 0; line < lstFeast->count(); ++line) {

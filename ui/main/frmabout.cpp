@@ -51,8 +51,7 @@ frmAbout::frmAbout(QWidget *parent)
     finishControls(this);
 
     CenterForm(this);
-    lblTitle->setText(QString::fromLatin1(kProgramTitle) + QStringLiteral(": ")
-                      + QStringLiteral("Study Tool"));
+    lblTitle->setText(programTitle() + QStringLiteral(": ") + QStringLiteral("Study Tool"));
 }
 
 bool frmAbout::event(QEvent *event)

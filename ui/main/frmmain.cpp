@@ -73,11 +73,6 @@ const QSize kCmdLocate(1380, 330);
 
 constexpr int kFontSizes[] = {10, 14, 17, 24, 30};
 
-QString title()
-{
-    return QString::fromLatin1(kProgramTitle);
-}
-
 QString menuCaption(const QString &text)
 {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -103,7 +98,7 @@ frmMain::frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWid
     , m_layout(initialMainLayout())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(title());
+    setWindowTitle(programTitle());
     buildControls();
     connectControls();
     applyLayout();
@@ -225,7 +220,7 @@ void frmMain::connectControls()
     connect(
         txtNote, &TextBox::editRefused, this,
         [this](const QString &why) {
-            m_seams.prompter.message(Prompter::Icon::Exclamation, why, title());
+            m_seams.prompter.message(Prompter::Icon::Exclamation, why, programTitle());
         },
         Qt::QueuedConnection);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
@@ -288,12 +283,12 @@ bool frmMain::LocateBookDatabase()
     // A conversion broken off by a crash leaves the book under another name: put it right first.
     for (const QString &candidate : candidates) {
         if (const QString notice = finishInterruptedConversion(candidate); !notice.isEmpty())
-            m_seams.prompter.information(notice, title());
+            m_seams.prompter.information(notice, programTitle());
     }
     const QString databaseName = chooseBookDatabase(candidates, FileExists);
     // The chosen candidate has just passed FileExists; none chosen is the failed final test.
     if (databaseName.isEmpty()) {
-        m_seams.prompter.critical(bookNotFoundMessage(candidates), title());
+        m_seams.prompter.critical(bookNotFoundMessage(candidates), programTitle());
         return false;
     }
     const QString shownBook = QDir::toNativeSeparators(QFileInfo(databaseName).absoluteFilePath());
@@ -304,7 +299,7 @@ bool frmMain::LocateBookDatabase()
                            "like, so Orsavine does not open it.\r\n\r\nPlease put your book "
                            "file in its place and start Orsavine again.")
                 .arg(shownBook),
-            title());
+            programTitle());
         return false;
     }
     // Before anything is converted, copied or written, so that a second copy changes nothing.
@@ -318,7 +313,7 @@ bool frmMain::LocateBookDatabase()
                 + (holder.isEmpty() ? QString()
                                     : QStringLiteral("\r\n\r\nThe book is held by ") + holder
                                           + QStringLiteral(".")),
-            title());
+            programTitle());
         return false;
     }
     if (isAccessDatabase(databaseName) && !convertBook(databaseName))
@@ -327,15 +322,15 @@ bool frmMain::LocateBookDatabase()
     if (!datMain->open(databaseName, &problem)) {
         m_seams.prompter.critical(
             QStringLiteral("The book file %1 cannot be used: %2.").arg(shownBook, problem),
-            title());
+            programTitle());
         return false;
     }
     if (datMain->isReadOnly())
         offerWritableCopy();
     if (const QString problem = datMain->historyProblem(); !problem.isEmpty())
-        m_seams.prompter.information(problem, title());
+        m_seams.prompter.information(problem, programTitle());
     if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
-        m_seams.prompter.information(merged, title());
+        m_seams.prompter.information(merged, programTitle());
     // Told without taking the keys: these come while the reader types.
     for (auto told :
          {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth, &RecordSet::bookFileFollowed})
@@ -364,7 +359,7 @@ bool frmMain::convertBook(const QString &path)
     m_seams.prompter.message(conversion.converted || conversion.cancelled
                                  ? Prompter::Icon::Information
                                  : Prompter::Icon::Critical,
-                             conversion.message, title());
+                             conversion.message, programTitle());
     return conversion.converted;
 }
 
@@ -389,13 +384,13 @@ void frmMain::offerWritableCopy()
             QStringLiteral("The book file %1 cannot be written, so it opens for reading only "
                            "and notes cannot be kept in it.")
                 .arg(shownBook),
-            title());
+            programTitle());
     } else if (m_seams.prompter.askYesNo(
                    QStringLiteral("The book file %1 cannot be written, so your notes cannot be "
                                   "kept in it.\r\n\r\nMake a copy of it at %2 and keep your "
                                   "notes there? The book file itself stays as it is.")
                        .arg(shownBook, QDir::toNativeSeparators(copy)),
-                   title())) {
+                   programTitle())) {
         QString problem = QStringLiteral("another copy of Orsavine, or the book tool, is using "
                                          "that file");
         // The copy's own file is locked once it is there.
@@ -406,7 +401,7 @@ void frmMain::offerWritableCopy()
         m_seams.prompter.critical(QStringLiteral("The book file could not be copied to %1: %2. "
                                                  "It opens for reading only.")
                                       .arg(QDir::toNativeSeparators(copy), problem),
-                                  title());
+                                  programTitle());
         if (datMain->databaseName() != book && !datMain->open(book, &problem))
             return;
     }
@@ -421,7 +416,7 @@ void frmMain::openBook()
         m_seams.prompter.critical(
             QStringLiteral("The book file %1 cannot be read: %2.")
                 .arg(QDir::toNativeSeparators(datMain->databaseName()), set.lastError()),
-            title());
+            programTitle());
 }
 
 bool frmMain::saveNotes()
@@ -513,18 +508,18 @@ void frmMain::datMainReposition()
                                                  "the book or does not exist. Try again by "
                                                  "pressing (F5).")
                                 : QStringLiteral("No more text found with your attributes."),
-            title());
+            programTitle());
     if (set.eof() && set.bof()) {
         // An empty book has nothing to fall back to.
         if (set.recordSource() == QLatin1String(RecordSet::kTableSource)) {
             txtMain->clear();
-            setWindowTitle(title());
+            setWindowTitle(programTitle());
             return;
         }
         m_seams.prompter.information(
             QStringLiteral("There were no paragraphs with the text you chose. "
                            "Try other text, or less text."),
-            title());
+            programTitle());
         set.setTableSource();
         set.refresh();
         return;
@@ -676,7 +671,7 @@ void frmMain::hsbMainChange(int value)
         hsbMain->releasePress();
         m_seams.prompter.information(QStringLiteral("Please press the UnQuery button to return all "
                                                     "the paragraphs back before using this tool."),
-                                     title());
+                                     programTitle());
         return;
     }
     set.findFirst(IdEquals{value});
@@ -689,7 +684,7 @@ void frmMain::cmbGotoClick(int index)
     if (m_state.QueryActive) {
         m_seams.prompter.exclamation(QStringLiteral("You can't use this tool in a query. Press the "
                                                     "UnQuery button if need be."),
-                                     title());
+                                     programTitle());
         return;
     }
     datMain->recordset().findFirst(IdEquals{index + 1});
@@ -769,7 +764,7 @@ void frmMain::mnuHelpClick(int index)
                            "- a calendar of the Feasts and Holy Days with reminders\r\n"
                            "- a memorisation aid for favourite passages\r\n\r\n"
                            "Ask at your community's library or bookshop."),
-            title());
+            programTitle());
     } else if (index == 4) {
         if (!m_about)
             m_about = new frmAbout(this);
@@ -792,7 +787,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         QString problem;
         if (!SaveSettings(m_seams.settings, m_state, &problem))
             m_seams.prompter.critical(
-                QStringLiteral("Your settings could not be saved.\r\n") + problem, title());
+                QStringLiteral("Your settings could not be saved.\r\n") + problem, programTitle());
         QCoreApplication::processEvents();
     }
     event->accept();
@@ -811,7 +806,7 @@ bool frmMain::keepNotesAtExit()
                 + QStringLiteral(" yet.\r\n\r\nKeep it in a text file beside the book and close "
                                  "Orsavine? No keeps Orsavine open, with your note, which it "
                                  "saves by itself as soon as the file lets it."),
-            title()))
+            programTitle()))
         return false;
     QString problem;
     const QString kept = keepUnsavedNotes(&problem);
@@ -819,7 +814,7 @@ bool frmMain::keepNotesAtExit()
         return m_seams.prompter.askNoYes(
             QStringLiteral("Your note could not be kept in a text file either: ") + problem
                 + QStringLiteral(".\r\n\r\nClose Orsavine anyway and lose it?"),
-            title());
+            programTitle());
     m_seams.prompter.information(
         (gone ? QStringLiteral("The book file ") + book
                     + QStringLiteral(" is still gone, so your notes could not be written into "
@@ -827,7 +822,7 @@ bool frmMain::keepNotesAtExit()
               : QStringLiteral("Your note is not in the book file ") + book
                     + QStringLiteral(". It is kept in the text file "))
             + QDir::toNativeSeparators(kept) + QStringLiteral("."),
-        title());
+        programTitle());
     return true;
 }
 
@@ -899,7 +894,7 @@ void frmMain::cmdFindClick(int index)
     // Blanks alone would match every section.
     if (text.trimmed().isEmpty()) {
         m_seams.prompter.information(QStringLiteral("Please enter some text to first look for."),
-                                     title());
+                                     programTitle());
         return;
     }
     RecordSet &set = datMain->recordset();
@@ -975,7 +970,7 @@ bool frmMain::pageTextIsWhole(const QString &done)
         showTextReadAgain();
         return true;
     }
-    m_seams.prompter.information(pageUnreadMessage(done), title());
+    m_seams.prompter.information(pageUnreadMessage(done), programTitle());
     return false;
 }
 
@@ -990,7 +985,7 @@ void frmMain::printCurrentPage()
         pagePrintText(txtMain->text(), datMain->recordset().field(QStringLiteral("page")));
     QString error;
     if (!PrintText(m_seams.printer, text, *copies, &error))
-        m_seams.prompter.critical(printFailureMessage(error), title());
+        m_seams.prompter.critical(printFailureMessage(error), programTitle());
 }
 
 void frmMain::ExportPage()
@@ -1009,7 +1004,7 @@ void frmMain::copyPageSelection()
     if (!pageTextIsWhole(QStringLiteral("copied")))
         return;
     copySelection(m_seams.prompter, txtMain->selText(),
-                  QStringLiteral("Please highlight some text first"), title());
+                  QStringLiteral("Please highlight some text first"), programTitle());
 }
 
 // Each opening shows the page afresh; edits made in the window are dropped.

@@ -13,7 +13,7 @@ frmProgress::frmProgress(const QString &text, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProgress"));
-    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    setWindowTitle(programTitle());
     setModal(true);
 
     auto *label = new QLabel(text, this);

@@ -116,5 +116,5 @@ frmSplash::frmSplash(QWidget *parent)
     lblTitle->setAutoFillBackground(false);
 
     CenterForm(this);
-    lblTitle->setText(QString::fromLatin1(kProgramTitle));
+    lblTitle->setText(programTitle());
 }

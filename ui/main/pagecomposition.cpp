@@ -41,7 +41,7 @@ QString pageCaption(const QVariant &roman, const QVariant &firstPage, const QStr
     const QString sectionPart =
         numeral.isEmpty() ? QString() : QStringLiteral(" - Section ") + numeral;
     const QString first = fieldText(firstPage);
-    QString caption = QString::fromLatin1(kProgramTitle) + sectionPart;
+    QString caption = programTitle() + sectionPart;
     if (lastPage == first || queryActive)
         return caption + QStringLiteral("  p.") + first;
     return caption + QStringLiteral("  pp.") + first + QLatin1Char('-') + lastPage;

@@ -9,7 +9,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 QString pageLine(const QVariant &page)
 {
-    return QString::fromLatin1(kProgramTitle) + QStringLiteral(" p.") + page.toString();
+    return programTitle() + QStringLiteral(" p.") + page.toString();
 }
 
 // A word processor on any system reads the file alike whatever line ends the book holds.

@@ -49,7 +49,7 @@ SaveResult saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString 
     const std::optional<QString> path = dialogs.showSave(dialogTitle, typedName);
     if (!path)
         return {};
-    const QString title = QString::fromLatin1(kProgramTitle);
+    const QString title = programTitle();
     if (FileExists(*path)
         && !prompter.askYesNo(QStringLiteral("File Exists. Overwrite it?"), title))
         return {};

@@ -73,7 +73,7 @@ void frmGoto::cmdGotoClick(int index)
         m_prompter.information(QStringLiteral("Please enter or choose a number between %1 and %2")
                                    .arg(kFirstListedPage)
                                    .arg(kLastListedPage),
-                               QString::fromLatin1(kProgramTitle));
+                               programTitle());
         cmbPage->setFocus();
         // The next digits typed replace the refused entry.
         cmbPage->lineEdit()->selectAll();

@@ -90,8 +90,7 @@ void frmNoteSearch::cmdNoteSearchClick(int index)
     }
     const QString text = txtNoteSearch->text();
     if (text.isEmpty()) {
-        m_prompter.information(QStringLiteral("Please enter text to search for."),
-                               QString::fromLatin1(kProgramTitle));
+        m_prompter.information(QStringLiteral("Please enter text to search for."), programTitle());
         txtNoteSearch->setFocus();
         return;
     }
@@ -106,7 +105,7 @@ void frmNoteSearch::cmdNoteSearchClick(int index)
         m_set.findPrevious(criterion);
     if (m_set.noMatch()) {
         m_prompter.information(QStringLiteral("No more notes contain the text: \n\n") + text,
-                               QString::fromLatin1(kProgramTitle));
+                               programTitle());
         m_set.setBookmark(saved);
         return;
     }

@@ -194,6 +194,5 @@ void frmQuery::ShowQueryResultCount(const QString &marker)
     if (set.recordSource() == QLatin1String(RecordSet::kTableSource)
         || marker == QLatin1String("Clear"))
         return;
-    m_seams.prompter.information(queryResultCountText(set.recordCount()),
-                                 QString::fromLatin1(kProgramTitle));
+    m_seams.prompter.information(queryResultCountText(set.recordCount()), programTitle());
 }
