@@ -17,10 +17,10 @@ public:
     SingleCopy();
     // Takes the lock of `book`, in place of a former book's, and the settings lock; false when
     // another process holds one of them, and holder() then says who, where it can.
-    bool claim(const QString &book);
+    [[nodiscard]] bool claim(const QString &book);
     // The book file was replaced under its name: the lock moves to the file now there. False
     // when another process holds that file.
-    bool followBook();
+    [[nodiscard]] bool followBook();
     QString holder() const { return m_holder; }
 
 private:

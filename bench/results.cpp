@@ -71,7 +71,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     RecordSet set(*book);
-    set.refresh();
+    if (!set.refresh()) {
+        std::fprintf(stderr, "bench_results: %s\n", qPrintable(set.lastError()));
+        return 1;
+    }
     for (const char *text : kFinds) {
         const BodyContains criterion{QString::fromUtf8(text)};
         QList<qint64> forward;

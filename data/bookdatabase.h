@@ -67,7 +67,7 @@ public:
     // and `relock`, and reads and writes it from then on. True when the file open is the one
     // under the name by now; false, with the reason, while it is gone or cannot serve (the
     // former file stays open for reading).
-    bool followFile(QString *error);
+    [[nodiscard]] bool followFile(QString *error);
     // Takes the lock of a file that has replaced the book; false when another holds it.
     void setRelock(std::function<bool()> relock) { m_relock = std::move(relock); }
     // How many times a replaced file has been followed.
@@ -81,26 +81,27 @@ public:
     // Every record of tblMain in ascending ID. Without `withText`, body and note are left
     // unread where they have not been read yet. What was read is kept, and read again only
     // once another connection has changed the file. False with `error` on a database error.
-    bool readAll(std::vector<BookRow> &rows, QString *error, bool withText = true) const;
+    [[nodiscard]] bool readAll(std::vector<BookRow> &rows, QString *error,
+                               bool withText = true) const;
     // Fills in body and note of a row read without them; a row gone from the file gets NULLs.
-    bool readText(BookRow &row, QString *error) const;
+    [[nodiscard]] bool readText(BookRow &row, QString *error) const;
 
     // Writes one note in its own committed transaction, which also keeps the text it replaces
     // in tblNoteHistory, except while one editing run of the section goes on (the file still
     // holding what this connection last wrote there). False with `error` when the file refuses
     // it or the record is gone; nothing of the write is left then.
-    bool writeNote(qint64 rowid, const QString &note, QString *error);
+    [[nodiscard]] bool writeNote(qint64 rowid, const QString &note, QString *error);
     // The same for a note of section `section` (tblMain.ID) edited from `readAs`, the text it
     // had when it was read: when the file holds another text by now, the note written is `note`
     // with what the other text adds appended under a marked line; when `note` is still
     // `readAs`, the file's text stays and nothing is written. A record that holds another
     // section by now counts as changed: the note goes to the record of its section.
-    bool writeNote(qint64 rowid, const QVariant &section, const QString &note,
-                   const QVariant &readAs, NoteWrite &result, QString *error);
+    [[nodiscard]] bool writeNote(qint64 rowid, const QVariant &section, const QString &note,
+                                 const QVariant &readAs, NoteWrite &result, QString *error);
     // Merges the notes of another book (data/notesmerge.h) into this file in one transaction,
     // after following a replaced file; what was read is read again afterwards.
-    bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin, NotesMerge &result,
-                    QString *error);
+    [[nodiscard]] bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
+                                  NotesMerge &result, QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
     // Why earlier versions of notes are not being kept in this file, in the reader's words, or
@@ -118,7 +119,7 @@ private:
     BookDatabase(QString path, SqliteConnection connection, FileIdentity identity);
     static bool openChecked(const QString &path, SqliteConnection &connection, QString *error);
     bool copyIsCurrent() const;
-    bool readTextOfAll(QString *error) const;
+    [[nodiscard]] bool readTextOfAll(QString *error) const;
     std::optional<qint64> dataVersion(QString *error) const;
     void reopenIfReadOnly();
     struct Edit
@@ -128,10 +129,10 @@ private:
         QString note;
         std::optional<QVariant> readAs;
     };
-    bool writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite &result, bool &wrote,
-                            QString *error);
-    bool writeNote(const Edit &edit, NoteWrite &result, QString *error);
-    bool commitNote(const Edit &edit, NoteWrite &result, QString *error);
+    [[nodiscard]] bool writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite &result,
+                                          bool &wrote, QString *error);
+    [[nodiscard]] bool writeNote(const Edit &edit, NoteWrite &result, QString *error);
+    [[nodiscard]] bool commitNote(const Edit &edit, NoteWrite &result, QString *error);
 
     QString m_path;
     SqliteConnection m_connection;

@@ -23,10 +23,10 @@ public:
 
     // False when another process holds the lock of this book. Where no lock can be made (a
     // read-only folder) it guards nothing and keeps no one out: true.
-    bool tryLock();
+    [[nodiscard]] bool tryLock();
     // After the book file was replaced under its name: the lock moves to the file now there.
     // False when another process holds that one.
-    bool followBook();
+    [[nodiscard]] bool followBook();
     // Who holds the book, in the reader's words, from the lock file: empty when it says nothing.
     QString holder() const;
     // False where no lock could be made, so that nothing is kept out.

@@ -134,7 +134,8 @@ RecordSet::RecordSet(BookDatabase &database, QObject *parent)
 
 RecordSet::~RecordSet()
 {
-    flushNotes();
+    // A note that cannot be written now has been told of through noteWriteFailed.
+    static_cast<void>(flushNotes());
 }
 
 void RecordSet::setTableSource()
@@ -151,7 +152,8 @@ void RecordSet::setQuerySource(const BodyQuery &query)
 
 bool RecordSet::refresh()
 {
-    flushNotes();
+    // A note that fails stays pending and has been told of: the rows are read all the same.
+    static_cast<void>(flushNotes());
     std::vector<BookRow> read;
     QString error;
     // Bodies are read when shown; a query reads each one folded, through one statement.
@@ -250,7 +252,8 @@ void RecordSet::readAllText()
         }))
         return;
     std::vector<BookRow> all;
-    m_database.readAll(all, nullptr, true);
+    // Should the file refuse, each body is read when it is wanted, as before.
+    static_cast<void>(m_database.readAll(all, nullptr, true));
 }
 
 void RecordSet::moveFirst()
@@ -464,7 +467,8 @@ BookFileState RecordSet::followBookFile()
         return m_database.fileState();
     // The notes of the file now there, and the reader's edits written into it.
     lookForOtherWrites();
-    writeNotes(true);
+    // A note that fails stays pending and is told of through noteWriteFailed.
+    static_cast<void>(writeNotes(true));
     return BookFileState::Same;
 }
 
@@ -510,7 +514,8 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bo
 
 void RecordSet::leave()
 {
-    writeNotes(false);
+    // A note that fails stays pending and is told of through noteWriteFailed.
+    static_cast<void>(writeNotes(false));
     lookForOtherWrites();
 }
 

@@ -61,7 +61,7 @@ public:
 
     // Reopens the set from its source with the first record current. On a database error
     // the previous rows stay, nothing is emitted, and false is returned with lastError().
-    bool refresh();
+    [[nodiscard]] bool refresh();
     QString lastError() const { return m_lastError; }
 
     // A field of the current record by name, without regard to case, or of the record `ahead`
@@ -115,7 +115,7 @@ public:
     // pending and is tried again at the next flushNotes(), while moves try only notes that
     // have not failed yet, so that paging never waits on a locked file again and again.
     // noteWriteFailed() tells of each note's failure once, not at every retry.
-    bool flushNotes();
+    [[nodiscard]] bool flushNotes();
     bool hasPendingNotes() const { return !m_pendingNotes.isEmpty(); }
     // The edited notes not yet written.
     QList<UnsavedNote> unsavedNotes() const;
@@ -143,7 +143,7 @@ private:
 
     const BookRow &withText(const Row &row) const;
     void readAllText();
-    bool writeNotes(bool retryFailed);
+    [[nodiscard]] bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const;
     void lookForOtherWrites();
     // Before the current record changes: pending notes written, notes changed elsewhere read.
@@ -165,7 +165,7 @@ private:
     struct PendingNote
     {
         QString text;
-        QVariant readAs; // the note as it was read before the edit
+        QVariant readAs;  // the note as it was read before the edit
         QVariant section; // the record's ID, which the write checks
     };
     QMap<qint64, PendingNote> m_pendingNotes; // by rowid

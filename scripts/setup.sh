@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # at-spi2-core, python3-pyatspi and dbus-x11 let it read the forms as a screen reader does.
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libfontconfig-dev
           mdbtools-dev mdbtools poppler-utils fonts-liberation fonts-dejavu-core desktop-file-utils
-          appstream clang libx11-dev xvfb xauth xdotool libxdamage-dev at-spi2-core python3-pyatspi dbus-x11)
+          appstream clang clang-format libx11-dev xvfb xauth xdotool libxdamage-dev at-spi2-core python3-pyatspi dbus-x11)
 # A local CUPS queue writing PDF files lets the printer test measure a real printable area.
 packages+=(cups printer-driver-cups-pdf)
 # Two syncthing instances on the loopback keep the book's folder equal in tst_syncfolder.

@@ -21,6 +21,9 @@ skips() {
         "$1/Testing/Temporary/LastTest.log"
 }
 
+echo "== C++ layout (clang-format, .clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== Tests (build/)"
 suite build
 

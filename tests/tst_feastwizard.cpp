@@ -488,7 +488,7 @@ void tst_FeastWizard::searchLeavesTheMainWindowAlone()
     FeastHarness h;
     QVERIFY(h.startWizard());
     h.set().setQuerySource(BodyQuery("servant"));
-    h.set().refresh();
+    QVERIFY(h.set().refresh());
     const QString page = h.page();
     const QString caption = h.window->windowTitle();
     const QString source = h.set().recordSource();

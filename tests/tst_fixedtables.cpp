@@ -45,7 +45,7 @@ AppState filledState()
 
 } // namespace
 
-class TestFixedTables : public QObject
+class tst_FixedTables : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private slots:
     void initClearsItsFlagsAndRefillsTheSame();
 };
 
-void TestFixedTables::sectionNumeral_data()
+void tst_FixedTables::sectionNumeral_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("expected");
@@ -77,7 +77,7 @@ void TestFixedTables::sectionNumeral_data()
     QTest::newRow("165") << 165 << "CLXV    ";
 }
 
-void TestFixedTables::sectionNumeral()
+void tst_FixedTables::sectionNumeral()
 {
     QFETCH(int, n);
     QFETCH(QString, expected);
@@ -86,7 +86,7 @@ void TestFixedTables::sectionNumeral()
     QCOMPARE(romanNumeral(n), expected.trimmed());
 }
 
-void TestFixedTables::everyNumeralReadsBackAsItsSection()
+void tst_FixedTables::everyNumeralReadsBackAsItsSection()
 {
     const AppState state = filledState();
     QVERIFY(state.SectionNumerals[0].isEmpty());
@@ -101,7 +101,7 @@ void TestFixedTables::everyNumeralReadsBackAsItsSection()
     }
 }
 
-void TestFixedTables::feastEntry_data()
+void tst_FixedTables::feastEntry_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
@@ -119,7 +119,7 @@ void TestFixedTables::feastEntry_data()
                           << "March 2";
 }
 
-void TestFixedTables::feastEntry()
+void tst_FixedTables::feastEntry()
 {
     QFETCH(int, index);
     QFETCH(QString, name);
@@ -130,7 +130,7 @@ void TestFixedTables::feastEntry()
     QCOMPARE(state.FeastCalendar[index].startDate, startDate);
 }
 
-void TestFixedTables::feastsFromGloryToDominionStartNineteenDaysApart()
+void tst_FixedTables::feastsFromGloryToDominionStartNineteenDaysApart()
 {
     const AppState state = filledState();
     const auto startIn2023 = [&state](int index) {
@@ -149,7 +149,7 @@ void TestFixedTables::feastsFromGloryToDominionStartNineteenDaysApart()
     }
 }
 
-void TestFixedTables::initClearsItsFlagsAndRefillsTheSame()
+void tst_FixedTables::initClearsItsFlagsAndRefillsTheSame()
 {
     AppState state;
     state.Repositioning = true;
@@ -172,5 +172,5 @@ void TestFixedTables::initClearsItsFlagsAndRefillsTheSame()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFixedTables)
+QTEST_GUILESS_MAIN(tst_FixedTables)
 #include "tst_fixedtables.moc"

@@ -154,7 +154,7 @@ QStringList queryOrder()
 
 } // namespace
 
-class TestKeyboard : public QObject
+class tst_Keyboard : public QObject
 {
     Q_OBJECT
 
@@ -177,7 +177,7 @@ private slots:
     void leftAndRightScrollSideways();
 };
 
-void TestKeyboard::tabWalksInReadingOrder_data()
+void tst_Keyboard::tabWalksInReadingOrder_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("feastStep");
@@ -231,7 +231,7 @@ void TestKeyboard::tabWalksInReadingOrder_data()
 
 // From the first control, where the form opens, Tab visits every control once in order and
 // comes back to the first: no control keeps the keys.
-void TestKeyboard::tabWalksInReadingOrder()
+void tst_Keyboard::tabWalksInReadingOrder()
 {
     QFETCH(QString, form);
     QFETCH(int, feastStep);
@@ -251,7 +251,7 @@ void TestKeyboard::tabWalksInReadingOrder()
     QCOMPARE(walked, order + QStringList{order.first()});
 }
 
-void TestKeyboard::controlsAreNamed_data()
+void tst_Keyboard::controlsAreNamed_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<AccessibleNames>("names");
@@ -360,7 +360,7 @@ void TestKeyboard::controlsAreNamed_data()
 }
 
 // What a screen reader says for each control, and that no control the keys reach goes unnamed.
-void TestKeyboard::controlsAreNamed()
+void tst_Keyboard::controlsAreNamed()
 {
     QFETCH(QString, form);
     QFETCH(AccessibleNames, names);
@@ -381,7 +381,7 @@ void TestKeyboard::controlsAreNamed()
     }
 }
 
-void TestKeyboard::enterAndEsc_data()
+void tst_Keyboard::enterAndEsc_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("defaultButton");
@@ -414,7 +414,7 @@ void TestKeyboard::enterAndEsc_data()
 
 // Enter presses the default button from an input; Esc closes exactly the dialogs that have a
 // cancel button.
-void TestKeyboard::enterAndEsc()
+void tst_Keyboard::enterAndEsc()
 {
     QFETCH(QString, form);
     QFETCH(QString, defaultButton);
@@ -435,7 +435,7 @@ void TestKeyboard::enterAndEsc()
     QCOMPARE(!window || !window->isVisible(), escCloses);
 }
 
-void TestKeyboard::dataControlAnswersArrowKeys()
+void tst_Keyboard::dataControlAnswersArrowKeys()
 {
     Forms forms;
     QVERIFY(forms.begin());
@@ -450,7 +450,7 @@ void TestKeyboard::dataControlAnswersArrowKeys()
     }
 }
 
-void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
+void tst_Keyboard::hiddenNoteBoxIsOutOfTabReach()
 {
     Forms forms;
     QVERIFY(forms.begin());
@@ -465,7 +465,7 @@ void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
     }
 }
 
-void TestKeyboard::captionsLoseTheirMnemonic_data()
+void tst_Keyboard::captionsLoseTheirMnemonic_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("spoken");
@@ -481,14 +481,14 @@ void TestKeyboard::captionsLoseTheirMnemonic_data()
                           << "Odd&";
 }
 
-void TestKeyboard::captionsLoseTheirMnemonic()
+void tst_Keyboard::captionsLoseTheirMnemonic()
 {
     QFETCH(QString, caption);
     QFETCH(QString, spoken);
     QCOMPARE(captionWithoutMnemonic(caption), spoken);
 }
 
-void TestKeyboard::controlsStayInsideTheirWindow_data()
+void tst_Keyboard::controlsStayInsideTheirWindow_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("feastStep");
@@ -507,7 +507,7 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
 // Run at several scale factors: the window lies on the screen, every control shown inside its
 // parent and clear of the other controls and frames beside it, and every caption fits its
 // control in the font it is drawn with.
-void TestKeyboard::controlsStayInsideTheirWindow()
+void tst_Keyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
     QFETCH(int, feastStep);
@@ -578,7 +578,7 @@ void TestKeyboard::controlsStayInsideTheirWindow()
     }
 }
 
-void TestKeyboard::listsReachWholeLines_data()
+void tst_Keyboard::listsReachWholeLines_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("list");
@@ -590,7 +590,7 @@ void TestKeyboard::listsReachWholeLines_data()
 
 // The list keeps its own width; a line of 97 characters (a section on a three-digit page with
 // a full opening) is reached whole by scrolling sideways.
-void TestKeyboard::listsReachWholeLines()
+void tst_Keyboard::listsReachWholeLines()
 {
     QFETCH(QString, form);
     QFETCH(QString, list);
@@ -610,14 +610,14 @@ void TestKeyboard::listsReachWholeLines()
                             .arg(wholeLine)));
 }
 
-void TestKeyboard::leftAndRightScrollSideways_data()
+void tst_Keyboard::leftAndRightScrollSideways_data()
 {
     listsReachWholeLines_data();
 }
 
 // Where a list is narrower than its lines (a small screen at a large scale), Right and Left
 // scroll it sideways and leave the line chosen as it was.
-void TestKeyboard::leftAndRightScrollSideways()
+void tst_Keyboard::leftAndRightScrollSideways()
 {
     QFETCH(QString, form);
     QFETCH(QString, list);
@@ -642,5 +642,5 @@ void TestKeyboard::leftAndRightScrollSideways()
     QCOMPARE(lines->currentRow(), 1);
 }
 
-QTEST_MAIN(TestKeyboard)
+QTEST_MAIN(tst_Keyboard)
 #include "tst_keyboard.moc"

@@ -17,7 +17,7 @@ MainLayout normalLayout()
 
 } // namespace
 
-class TestMainLayout : public QObject
+class tst_MainLayout : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private slots:
     void barSettlesAboveTheDropPoint();
 };
 
-void TestMainLayout::layoutOfWindow_data()
+void tst_MainLayout::layoutOfWindow_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -59,7 +59,7 @@ void TestMainLayout::layoutOfWindow_data()
         << 27000 << 15000 << 2500 << false << 13855 << 13805 << 13580 << 0;
 }
 
-void TestMainLayout::layoutOfWindow()
+void tst_MainLayout::layoutOfWindow()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -91,7 +91,7 @@ void TestMainLayout::layoutOfWindow()
     }
 }
 
-void TestMainLayout::wideningMovesOnlyThePageAndItsBoxes()
+void tst_MainLayout::wideningMovesOnlyThePageAndItsBoxes()
 {
     const MainLayout narrow = normalLayout();
     const MainLayout wide = computeMainLayout(narrow, {QRect(0, 0, 25200, 10800), 700, true});
@@ -108,7 +108,7 @@ void TestMainLayout::wideningMovesOnlyThePageAndItsBoxes()
 
 // Each case starts from normalLayout(): famPage (0, 0, 19200, 9605), txtMain height 8485, the
 // note box 700 high.
-void TestMainLayout::refusedSizesKeepTheirValues_data()
+void tst_MainLayout::refusedSizesKeepTheirValues_data()
 {
     QTest::addColumn<QRect>("client");
     QTest::addColumn<int>("noteHeight");
@@ -139,7 +139,7 @@ void TestMainLayout::refusedSizesKeepTheirValues_data()
         << QRect(hidden, 8830, 19100, 700);
 }
 
-void TestMainLayout::refusedSizesKeepTheirValues()
+void tst_MainLayout::refusedSizesKeepTheirValues()
 {
     QFETCH(QRect, client);
     QFETCH(int, noteHeight);
@@ -160,7 +160,7 @@ void TestMainLayout::refusedSizesKeepTheirValues()
     QCOMPARE(l.txtNote, txtNote);
 }
 
-void TestMainLayout::turningThePaneBackOnRestoresTheNoteHeight()
+void tst_MainLayout::turningThePaneBackOnRestoresTheNoteHeight()
 {
     const QRect client(0, 0, 19200, 10800);
     const MainLayout on = computeMainLayout(initialMainLayout(), {client, 1500, true});
@@ -171,7 +171,7 @@ void TestMainLayout::turningThePaneBackOnRestoresTheNoteHeight()
     QCOMPARE(computeMainLayout(off, {client, 1500, true}), on);
 }
 
-void TestMainLayout::noteHeightWhileDragging_data()
+void tst_MainLayout::noteHeightWhileDragging_data()
 {
     QTest::addColumn<int>("pageHeight");
     QTest::addColumn<int>("barTop");
@@ -184,7 +184,7 @@ void TestMainLayout::noteHeightWhileDragging_data()
     QTest::newRow("far below a very tall frame") << 40000 << 80000 << -32768;
 }
 
-void TestMainLayout::noteHeightWhileDragging()
+void tst_MainLayout::noteHeightWhileDragging()
 {
     QFETCH(int, pageHeight);
     QFETCH(int, barTop);
@@ -193,7 +193,7 @@ void TestMainLayout::noteHeightWhileDragging()
     QCOMPARE(::noteHeightWhileDragging(pageHeight, 150, barTop), noteHeight);
 }
 
-void TestMainLayout::noteHeightOnRelease_data()
+void tst_MainLayout::noteHeightOnRelease_data()
 {
     QTest::addColumn<int>("noteHeight");
     QTest::addColumn<int>("pageHeight");
@@ -210,7 +210,7 @@ void TestMainLayout::noteHeightOnRelease_data()
     QTest::newRow("frame lower than 500") << 300 << 300 << -200;
 }
 
-void TestMainLayout::noteHeightOnRelease()
+void tst_MainLayout::noteHeightOnRelease()
 {
     QFETCH(int, noteHeight);
     QFETCH(int, pageHeight);
@@ -219,7 +219,7 @@ void TestMainLayout::noteHeightOnRelease()
     QCOMPARE(::noteHeightOnRelease(noteHeight, pageHeight), released);
 }
 
-void TestMainLayout::barSettlesAboveTheDropPoint_data()
+void tst_MainLayout::barSettlesAboveTheDropPoint_data()
 {
     QTest::addColumn<int>("dropTop");
     QTest::addColumn<int>("barTop");
@@ -229,7 +229,7 @@ void TestMainLayout::barSettlesAboveTheDropPoint_data()
     QTest::newRow("too low: the note keeps 500") << 9500 << 8835;
 }
 
-void TestMainLayout::barSettlesAboveTheDropPoint()
+void tst_MainLayout::barSettlesAboveTheDropPoint()
 {
     QFETCH(int, dropTop);
     QFETCH(int, barTop);
@@ -243,6 +243,6 @@ void TestMainLayout::barSettlesAboveTheDropPoint()
     QCOMPARE(after.cmdBar.top(), barTop);
 }
 
-QTEST_APPLESS_MAIN(TestMainLayout)
+QTEST_APPLESS_MAIN(tst_MainLayout)
 
 #include "tst_mainlayout.moc"

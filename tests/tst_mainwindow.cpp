@@ -354,7 +354,7 @@ void tst_MainWindow::messageDuringScrollPressStopsTheRepeat()
 
     if (query) {
         h.set().setQuerySource(BodyQuery("Body"));
-        h.set().refresh();
+        QVERIFY(h.set().refresh());
     } else {
         bar->setValue(4);
     }

@@ -603,7 +603,8 @@ void tst_NoteHistory::bookIsLockedWhileTheToolWrites()
         QVERIFY2(tool.open(book, true, &error), qPrintable(error));
         BookLock program(book, BookLock::Holder::Program);
         QVERIFY(!program.tryLock());
-        QVERIFY2(program.holder().startsWith("orsavine-book, process "), qPrintable(program.holder()));
+        QVERIFY2(program.holder().startsWith("orsavine-book, process "),
+                 qPrintable(program.holder()));
     }
     BookLock program(book, BookLock::Holder::Program);
     QVERIFY(program.tryLock());

@@ -199,7 +199,8 @@ void tst_NoteSafety::lockedBookKeepsTheNotePending()
     auto *notice = h.control<NoticeBar>("noticeBar");
     QVERIFY2(notice->text().startsWith("Your note of section I is not saved in "),
              qPrintable(notice->text()));
-    QVERIFY(notice->text().contains("yet: another program is using the book file. Orsavine keeps it"));
+    QVERIFY(
+        notice->text().contains("yet: another program is using the book file. Orsavine keeps it"));
     notice->hide();
     h.clickArrow("next");
     h.clickArrow("first");
@@ -397,7 +398,8 @@ void tst_NoteSafety::collision()
             else
                 QTest::keyClicks(note, QString(key));
         }
-        QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = " + theirs[i] + " WHERE ID = 1"));
+        QVERIFY(
+            executeSql(h.bookPath(), "UPDATE tblMain SET note = " + theirs[i] + " WHERE ID = 1"));
         QVERIFY(h.window->saveNotes());
         // The box shows what the file holds at once, so the next key cannot write over it.
         QCOMPARE(lf(note->text()), lf(storedNote(h.bookPath(), 1).toString()));

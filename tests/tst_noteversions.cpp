@@ -98,7 +98,8 @@ bool tst_NoteVersions::openBook()
 qint64 tst_NoteVersions::rowidOf(qint64 id) const
 {
     std::vector<BookRow> rows;
-    m_book->readAll(rows, nullptr, false);
+    if (!m_book->readAll(rows, nullptr, false))
+        return -1;
     for (const BookRow &row : rows) {
         if (row.id.toLongLong() == id)
             return row.rowid;

@@ -22,8 +22,10 @@ struct OpenBook
         QString error;
         database = BookDatabase::open(path, &error);
         if (database) {
+            // A set that cannot be read is none: the tests find it missing.
             set = std::make_unique<RecordSet>(*database);
-            set->refresh();
+            if (!set->refresh())
+                set.reset();
         }
     }
 

@@ -30,7 +30,7 @@ enum class Existing { Book, OtherFile, DanglingLink };
 
 } // namespace
 
-class TestSampleBook : public QObject
+class tst_SampleBook : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private:
     QList<StoredSection> m_sections;
 };
 
-void TestSampleBook::initTestCase()
+void tst_SampleBook::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Vestorin.mdb"));
@@ -81,7 +81,7 @@ void TestSampleBook::initTestCase()
     QVERIFY2(rows.error().isEmpty(), qPrintable(rows.error()));
 }
 
-void TestSampleBook::sectionsAreNumbered()
+void tst_SampleBook::sectionsAreNumbered()
 {
     QCOMPARE(m_sections.size(), kSectionCount);
     for (int i = 0; i < kSectionCount; ++i) {
@@ -90,7 +90,7 @@ void TestSampleBook::sectionsAreNumbered()
     }
 }
 
-void TestSampleBook::numerals_data()
+void tst_SampleBook::numerals_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("roman");
@@ -100,14 +100,14 @@ void TestSampleBook::numerals_data()
     QTest::newRow("last") << 165 << "CLXV";
 }
 
-void TestSampleBook::numerals()
+void tst_SampleBook::numerals()
 {
     QFETCH(int, id);
     QFETCH(QString, roman);
     QCOMPARE(m_sections.value(id - 1).roman, roman);
 }
 
-void TestSampleBook::fieldsAreStoredAsText()
+void tst_SampleBook::fieldsAreStoredAsText()
 {
     SqliteStatement encoding(m_db, QStringLiteral("PRAGMA encoding"));
     QVERIFY(encoding.step());
@@ -121,7 +121,7 @@ void TestSampleBook::fieldsAreStoredAsText()
     QCOMPARE(typed.column(0).toInt(), kSectionCount);
 }
 
-void TestSampleBook::pagesRiseWithSharedPagesAndGaps()
+void tst_SampleBook::pagesRiseWithSharedPagesAndGaps()
 {
     QCOMPARE(m_sections.first().page, 3);
     QVERIFY(m_sections.last().page <= 346);
@@ -137,7 +137,7 @@ void TestSampleBook::pagesRiseWithSharedPagesAndGaps()
     QVERIFY(gap);
 }
 
-void TestSampleBook::bodyLengthsVary()
+void tst_SampleBook::bodyLengthsVary()
 {
     qsizetype shortest = std::numeric_limits<qsizetype>::max();
     qsizetype longest = 0;
@@ -156,7 +156,7 @@ void TestSampleBook::bodyLengthsVary()
     QVERIFY2(longestRun > 31500, qPrintable(QString::number(longestRun)));
 }
 
-void TestSampleBook::paragraphsAreSeparatedByBlankLines()
+void tst_SampleBook::paragraphsAreSeparatedByBlankLines()
 {
     for (const StoredSection &section : std::as_const(m_sections)) {
         const QStringList paragraphs = section.body.split(QStringLiteral("\r\n\r\n"));
@@ -169,7 +169,7 @@ void TestSampleBook::paragraphsAreSeparatedByBlankLines()
     }
 }
 
-void TestSampleBook::bookContains_data()
+void tst_SampleBook::bookContains_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("paragraph break") << "\r\n\r\n";
@@ -179,7 +179,7 @@ void TestSampleBook::bookContains_data()
     QTest::newRow("double quote") << "\"";
 }
 
-void TestSampleBook::bookContains()
+void tst_SampleBook::bookContains()
 {
     QFETCH(QString, text);
     QVERIFY(std::any_of(m_sections.cbegin(), m_sections.cend(), [&](const StoredSection &section) {
@@ -187,7 +187,7 @@ void TestSampleBook::bookContains()
     }));
 }
 
-void TestSampleBook::sameBookEveryTime()
+void tst_SampleBook::sameBookEveryTime()
 {
     QTemporaryDir dir;
     const QString again = dir.filePath(QStringLiteral("Vestorin.mdb"));
@@ -196,7 +196,7 @@ void TestSampleBook::sameBookEveryTime()
     QCOMPARE(fileBytes(again), fileBytes(m_book));
 }
 
-void TestSampleBook::scaledBodiesRepeatTheText()
+void tst_SampleBook::scaledBodiesRepeatTheText()
 {
     QTemporaryDir dir;
     const QString scaled = dir.filePath(QStringLiteral("Vestorin.mdb"));
@@ -216,7 +216,7 @@ void TestSampleBook::scaledBodiesRepeatTheText()
     QCOMPARE(count, kSectionCount);
 }
 
-void TestSampleBook::neverReplacesWhatIsThere_data()
+void tst_SampleBook::neverReplacesWhatIsThere_data()
 {
     QTest::addColumn<Existing>("existing");
     QTest::newRow("sample book") << Existing::Book;
@@ -224,7 +224,7 @@ void TestSampleBook::neverReplacesWhatIsThere_data()
     QTest::newRow("link to nothing") << Existing::DanglingLink;
 }
 
-void TestSampleBook::neverReplacesWhatIsThere()
+void tst_SampleBook::neverReplacesWhatIsThere()
 {
     QFETCH(Existing, existing);
     QTemporaryDir dir;
@@ -255,7 +255,7 @@ void TestSampleBook::neverReplacesWhatIsThere()
     QVERIFY(!QFile::exists(linkTarget));
 }
 
-void TestSampleBook::nameTakenMeanwhileIsKept_data()
+void tst_SampleBook::nameTakenMeanwhileIsKept_data()
 {
     QTest::addColumn<Existing>("existing");
     QTest::newRow("other file") << Existing::OtherFile;
@@ -264,7 +264,7 @@ void TestSampleBook::nameTakenMeanwhileIsKept_data()
 
 // Another program takes the name while the file is written: what it put there stays, whichever
 // way this build puts a file in place.
-void TestSampleBook::nameTakenMeanwhileIsKept()
+void tst_SampleBook::nameTakenMeanwhileIsKept()
 {
     QFETCH(Existing, existing);
     QTemporaryDir dir;
@@ -290,7 +290,7 @@ void TestSampleBook::nameTakenMeanwhileIsKept()
     QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
 }
 
-void TestSampleBook::makesMissingFolders()
+void tst_SampleBook::makesMissingFolders()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vestorin/books/Vestorin.mdb"));
@@ -301,7 +301,7 @@ void TestSampleBook::makesMissingFolders()
              QStringList{QStringLiteral("Vestorin.mdb")});
 }
 
-void TestSampleBook::fullDiskLeavesNothing()
+void tst_SampleBook::fullDiskLeavesNothing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vestorin/Vestorin.mdb"));
@@ -317,7 +317,7 @@ void TestSampleBook::fullDiskLeavesNothing()
     QVERIFY(entriesOf(dir.path()).isEmpty());
 }
 
-void TestSampleBook::folderThatCannotBeMadeLeavesNothing()
+void tst_SampleBook::folderThatCannotBeMadeLeavesNothing()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("missing"));
@@ -328,5 +328,5 @@ void TestSampleBook::folderThatCannotBeMadeLeavesNothing()
     QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("missing")});
 }
 
-QTEST_GUILESS_MAIN(TestSampleBook)
+QTEST_GUILESS_MAIN(tst_SampleBook)
 #include "tst_samplebook.moc"

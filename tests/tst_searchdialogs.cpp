@@ -52,7 +52,7 @@ struct Harness : MainWindowHarness
     {
         state.QueryActive = true;
         set().setQuerySource(BodyQuery(term));
-        set().refresh();
+        QVERIFY(set().refresh());
     }
     bool flagsClear() const { return !state.PageBusy && !state.Repositioning; }
 };

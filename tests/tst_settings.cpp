@@ -88,7 +88,7 @@ QStringList linesWithKey(const QString &fileText, const QString &key)
 
 } // namespace
 
-class TestSettings : public QObject
+class tst_Settings : public QObject
 {
     Q_OBJECT
 
@@ -116,19 +116,19 @@ private:
     QTemporaryDir m_config;
 };
 
-void TestSettings::initTestCase()
+void tst_Settings::initTestCase()
 {
     // A folder of its own, so no other test program shares the settings file.
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
-void TestSettings::init()
+void tst_Settings::init()
 {
     QFile::remove(iniPath());
 }
 
-void TestSettings::emptyStoreGivesDefaults()
+void tst_Settings::emptyStoreGivesDefaults()
 {
     const MemorySettingsStore store;
     AppState state = changedState();
@@ -148,7 +148,7 @@ void TestSettings::emptyStoreGivesDefaults()
     QVERIFY(state.bookmarkTable == BookmarkTable{});
 }
 
-void TestSettings::loadReadsEveryKeyInOrderWithItsDefault()
+void tst_Settings::loadReadsEveryKeyInOrderWithItsDefault()
 {
     const ReadLog log;
     AppState state;
@@ -173,7 +173,7 @@ void TestSettings::loadReadsEveryKeyInOrderWithItsDefault()
     QCOMPARE(log.reads, expected);
 }
 
-void TestSettings::saveWritesEveryKeyInOrder()
+void tst_Settings::saveWritesEveryKeyInOrder()
 {
     MemorySettingsStore store;
     AppState state = changedState();
@@ -196,7 +196,7 @@ void TestSettings::saveWritesEveryKeyInOrder()
     QCOMPARE(store.entries.size(), 50);
 }
 
-void TestSettings::roundTrip_data()
+void tst_Settings::roundTrip_data()
 {
     QTest::addColumn<bool>("onDisk");
 
@@ -204,7 +204,7 @@ void TestSettings::roundTrip_data()
     QTest::newRow("INI file") << true;
 }
 
-void TestSettings::roundTrip()
+void tst_Settings::roundTrip()
 {
     QFETCH(bool, onDisk);
 
@@ -228,7 +228,7 @@ void TestSettings::roundTrip()
     QVERIFY(loaded.bookmarkTable == saved.bookmarkTable);
 }
 
-void TestSettings::storedValue_data()
+void tst_Settings::storedValue_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
@@ -272,7 +272,7 @@ void TestSettings::storedValue_data()
     row("FontItalic", "-1.5", -2);
 }
 
-void TestSettings::storedValue()
+void tst_Settings::storedValue()
 {
     QFETCH(QString, key);
     QFETCH(QString, stored);
@@ -321,7 +321,7 @@ void TestSettings::storedValue()
     QCOMPARE(field[key](), expected);
 }
 
-void TestSettings::wholeNumberConversion_data()
+void tst_Settings::wholeNumberConversion_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("minimum");
@@ -373,7 +373,7 @@ void TestSettings::wholeNumberConversion_data()
     row("12abc", -100, 100, none);
 }
 
-void TestSettings::wholeNumberConversion()
+void tst_Settings::wholeNumberConversion()
 {
     QFETCH(QString, text);
     QFETCH(qint64, minimum);
@@ -383,7 +383,7 @@ void TestSettings::wholeNumberConversion()
     QCOMPARE(wholeNumber(text, minimum, maximum), expected);
 }
 
-void TestSettings::booleanConversion_data()
+void tst_Settings::booleanConversion_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<bool>>("expected");
@@ -399,7 +399,7 @@ void TestSettings::booleanConversion_data()
     QTest::newRow("Truey") << "Truey" << std::optional<bool>();
 }
 
-void TestSettings::booleanConversion()
+void tst_Settings::booleanConversion()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<bool>, expected);
@@ -409,7 +409,7 @@ void TestSettings::booleanConversion()
         QCOMPARE(boolean(booleanText(*expected)), expected);
 }
 
-void TestSettings::handEditedIniIsReadAndLeftWithOneSpellingPerKey()
+void tst_Settings::handEditedIniIsReadAndLeftWithOneSpellingPerKey()
 {
     QVERIFY(QDir().mkpath(QFileInfo(iniPath()).path()));
     {
@@ -447,7 +447,7 @@ void TestSettings::handEditedIniIsReadAndLeftWithOneSpellingPerKey()
     QCOMPARE(reloaded.displaySettings.FontName, state.displaySettings.FontName);
 }
 
-void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm_data()
+void tst_Settings::fileReadWithFaultsIsSavedWithoutAlarm_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Settings]\nFontSize=14\n");
@@ -455,7 +455,7 @@ void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm_data()
     QTest::newRow("line without =") << QByteArray("[Settings]\nFontSize=14\njust words\n");
 }
 
-void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm()
+void tst_Settings::fileReadWithFaultsIsSavedWithoutAlarm()
 {
     QFETCH(QByteArray, content);
     QVERIFY(QDir().mkpath(QFileInfo(iniPath()).path()));
@@ -475,7 +475,7 @@ void TestSettings::fileReadWithFaultsIsSavedWithoutAlarm()
     QCOMPARE(reloaded.displaySettings, state.displaySettings);
 }
 
-void TestSettings::failedWriteNamesTheFileAndWhy()
+void tst_Settings::failedWriteNamesTheFileAndWhy()
 {
     // A file where the settings folder should be: no one can write there, not even root.
     const QString folder = QFileInfo(iniPath()).path();
@@ -492,5 +492,5 @@ void TestSettings::failedWriteNamesTheFileAndWhy()
     QVERIFY(QFile::remove(folder));
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+QTEST_GUILESS_MAIN(tst_Settings)
 #include "tst_settings.moc"

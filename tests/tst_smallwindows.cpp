@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-class TestSmallWindows : public QObject
+class tst_SmallWindows : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private slots:
     void keysGoBackAfterABox();
 };
 
-void TestSmallWindows::controlGeometry_data()
+void tst_SmallWindows::controlGeometry_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -106,7 +106,7 @@ void TestSmallWindows::controlGeometry_data()
                                  << "cmdClose" << QRect(3675, 3360, 1095, 375);
 }
 
-void TestSmallWindows::controlGeometry()
+void tst_SmallWindows::controlGeometry()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
@@ -124,14 +124,14 @@ void TestSmallWindows::controlGeometry()
     QCOMPARE(twips::fromPixels(child->geometry()), twipsRect);
 }
 
-void TestSmallWindows::windowsAreCentred_data()
+void tst_SmallWindows::windowsAreCentred_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("splash") << "frmSplash";
     QTest::newRow("about") << "frmAbout";
 }
 
-void TestSmallWindows::windowsAreCentred()
+void tst_SmallWindows::windowsAreCentred()
 {
     QFETCH(QString, window);
 
@@ -149,7 +149,7 @@ void TestSmallWindows::windowsAreCentred()
     QCOMPARE(form->pos(), centred);
 }
 
-void TestSmallWindows::centerFormCentresAnyWindow_data()
+void tst_SmallWindows::centerFormCentresAnyWindow_data()
 {
     QTest::addColumn<QSize>("size");
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -159,7 +159,7 @@ void TestSmallWindows::centerFormCentresAnyWindow_data()
     QTest::newRow("larger than the screen") << screen + QSize(200, 100);
 }
 
-void TestSmallWindows::centerFormCentresAnyWindow()
+void tst_SmallWindows::centerFormCentresAnyWindow()
 {
     QFETCH(QSize, size);
 
@@ -170,7 +170,7 @@ void TestSmallWindows::centerFormCentresAnyWindow()
     QVERIFY(isCentred(window));
 }
 
-void TestSmallWindows::splashLooks()
+void tst_SmallWindows::splashLooks()
 {
     frmSplash splash;
     const auto *title = splash.findChild<QLabel *>(QStringLiteral("lblTitle"));
@@ -188,7 +188,7 @@ void TestSmallWindows::splashLooks()
     QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void TestSmallWindows::aboutLooks()
+void tst_SmallWindows::aboutLooks()
 {
     QWidget main;
     frmAbout about(&main);
@@ -224,7 +224,7 @@ void TestSmallWindows::aboutLooks()
     QVERIFY(version->y() + version->heightForWidth(version->width()) <= close->y());
 }
 
-void TestSmallWindows::aboutCloses_data()
+void tst_SmallWindows::aboutCloses_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Close button") << "click";
@@ -232,7 +232,7 @@ void TestSmallWindows::aboutCloses_data()
     QTest::newRow("main window activated") << "activate";
 }
 
-void TestSmallWindows::aboutCloses()
+void tst_SmallWindows::aboutCloses()
 {
     QFETCH(QString, how);
 
@@ -257,7 +257,7 @@ void TestSmallWindows::aboutCloses()
     QVERIFY(main.isVisible());
 }
 
-void TestSmallWindows::boxShowsTheNormalPointer_data()
+void tst_SmallWindows::boxShowsTheNormalPointer_data()
 {
     QTest::addColumn<bool>("busy");
     QTest::newRow("during a busy stretch") << true;
@@ -265,7 +265,7 @@ void TestSmallWindows::boxShowsTheNormalPointer_data()
 }
 
 // The hourglass makes way for the normal pointer over a message box and comes back after it.
-void TestSmallWindows::boxShowsTheNormalPointer()
+void tst_SmallWindows::boxShowsTheNormalPointer()
 {
     QFETCH(bool, busy);
     QWidget main;
@@ -292,7 +292,7 @@ void TestSmallWindows::boxShowsTheNormalPointer()
     }
 }
 
-void TestSmallWindows::keysGoBackAfterABox_data()
+void tst_SmallWindows::keysGoBackAfterABox_data()
 {
     QTest::addColumn<bool>("question");
     QTest::newRow("notice") << false;
@@ -300,7 +300,7 @@ void TestSmallWindows::keysGoBackAfterABox_data()
 }
 
 // A dialog over the main window shows a box: when the box closes, the dialog has the keys again.
-void TestSmallWindows::keysGoBackAfterABox()
+void tst_SmallWindows::keysGoBackAfterABox()
 {
     QFETCH(bool, question);
     QWidget main;
@@ -327,6 +327,6 @@ void TestSmallWindows::keysGoBackAfterABox()
     QTRY_COMPARE(QApplication::activeWindow(), &dialog);
 }
 
-QTEST_MAIN(TestSmallWindows)
+QTEST_MAIN(tst_SmallWindows)
 
 #include "tst_smallwindows.moc"

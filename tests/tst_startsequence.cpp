@@ -218,7 +218,8 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     const QString book = m_dir->filePath("cwd/Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(QDir().mkpath(m_dir->filePath("home/.config/Vestorin")));
-    FileLock first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"), FileLock::Kind::LockFile);
+    FileLock first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"),
+                   FileLock::Kind::LockFile);
     QCOMPARE(first.tryLock(), FileLock::Outcome::Locked);
 
     TestSeams test;

@@ -297,7 +297,8 @@ bool frmFeast::SearchFeastTheme()
         m_seams.prompter.information(
             QStringLiteral("Sorry, there were no sections containing your text."), programTitle());
         set.setTableSource();
-        set.refresh();
+        // Back to the whole book; a file that refuses leaves the set as it is.
+        static_cast<void>(set.refresh());
         txtConcept->setFocus();
         return false;
     }

@@ -276,8 +276,9 @@ void DataControl::retry()
         showBoundNote();
         emit textReadAgain();
     }
+    // What still fails is tried again at the next turn.
     if (m_recordset->hasPendingNotes())
-        saveNotes();
+        static_cast<void>(saveNotes());
     retryLater();
 }
 

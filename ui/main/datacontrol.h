@@ -33,7 +33,7 @@ public:
 
     // Opens the book file with a record set on tblMain, which the first refresh() fills.
     // False, with what is wrong in `error`, when the file is not a usable book.
-    bool open(const QString &databaseName, QString *error);
+    [[nodiscard]] bool open(const QString &databaseName, QString *error);
     QString databaseName() const;
     // True when the open book's notes cannot be written to its file.
     bool isReadOnly() const;
@@ -58,7 +58,7 @@ public:
     // The current record's whole note, also when the box shows only its beginning.
     QString noteText() const;
     // Writes every pending note now; false when one could not be written.
-    bool saveNotes();
+    [[nodiscard]] bool saveNotes();
     // Looks whether the book file under its name is still the one open, following a file that
     // has replaced it (as a sync tool does); the folder is watched, so this runs by itself
     // within about a second of a change, and the window asks again when it comes to the front.

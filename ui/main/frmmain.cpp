@@ -521,7 +521,8 @@ void frmMain::datMainReposition()
                            "Try other text, or less text."),
             programTitle());
         set.setTableSource();
-        set.refresh();
+        // Back to the whole book; a file that refuses leaves the set as it is.
+        static_cast<void>(set.refresh());
         return;
     }
     if (m_state.PageBusy)

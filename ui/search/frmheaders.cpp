@@ -80,7 +80,8 @@ void frmHeaders::FillHeaderList()
             m_state.PageBusy = false;
             m_state.QueryActive = false;
             m_set.setTableSource();
-            m_set.refresh();
+            // Back to the whole book; a file that refuses leaves the set as it is.
+            static_cast<void>(m_set.refresh());
             return;
         }
         lstAll->addItem(headerLine(m_set.field(QStringLiteral("roman"), rows),
