@@ -5,7 +5,7 @@
 # (the plain platform code, no Access import), and the fuzz targets for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh tests
 
 jobs="$(nproc)"
 # Each suite's run is kept in BUILD/ctest.log; the skips are told at the end.
