@@ -562,7 +562,9 @@ void tst_NoteHistory::refusedWhileTheProgramHasTheBook()
     QVERIFY2(refused.err.startsWith("orsavine-book: " + dir.filePath("B.mdb")
                                     + ": Orsavine has this book open (or another orsavine-book "
                                       "is at work on it). Close Orsavine and try again. The book "
-                                      "is held by Orsavine, process "),
+                                      "is held by "),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(", process " + QString::number(QCoreApplication::applicationPid())),
              qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(fileBytes(dir.filePath("B.mdb")), before);
@@ -603,7 +605,9 @@ void tst_NoteHistory::bookIsLockedWhileTheToolWrites()
         QVERIFY2(tool.open(book, true, &error), qPrintable(error));
         BookLock program(book, BookLock::Holder::Program);
         QVERIFY(!program.tryLock());
-        QVERIFY2(program.holder().startsWith("orsavine-book, process "), qPrintable(program.holder()));
+        QVERIFY2(program.holder().contains(", process "
+                                           + QString::number(QCoreApplication::applicationPid())),
+                 qPrintable(program.holder()));
     }
     BookLock program(book, BookLock::Holder::Program);
     QVERIFY(program.tryLock());
