@@ -237,7 +237,7 @@ public:
             locked.set_value(ok);
             if (!ok)
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             other.exec("COMMIT", nullptr);
         });
         m_locked = held.get();
