@@ -102,6 +102,7 @@ private slots:
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreIsOneTransaction();
+    void oneNumeralForTwoSectionsIsRefused();
     void refusedWhileTheProgramHasTheBook_data();
     void refusedWhileTheProgramHasTheBook();
     void lockOfAGoneProcessIsNoRefusal();
@@ -513,6 +514,25 @@ void tst_NoteHistory::restoreRefusals()
     QString reason;
     QVERIFY(!restoreNote(book, section, version, &lines, &reason));
     QCOMPARE(reason, book + ": " + error);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(fileBytes(book), before);
+}
+
+// Which of the two the reader meant cannot be told: neither is listed or changed.
+void tst_NoteHistory::oneNumeralForTwoSectionsIsRefused()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, {{1, 3, "V", "A", "One"}, {2, 4, " v ", "B", "Two"}}));
+    QVERIFY(keepVersion(book, 1, "Old one"));
+    QVERIFY(keepVersion(book, 2, "Old two"));
+    const QByteArray before = fileBytes(book);
+    QStringList lines;
+    QString error;
+    QVERIFY(!listHistory(book, "V", &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to V");
+    QVERIFY(!restoreNote(book, "v", 2, &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to v");
     QVERIFY(lines.isEmpty());
     QCOMPARE(fileBytes(book), before);
 }

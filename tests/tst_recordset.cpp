@@ -532,9 +532,9 @@ void tst_RecordSet::refusedNoteStaysPending_data()
     QTest::addColumn<bool>("rowReloaded");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("write refused") << checkOnTblMain("note IS NOT 'Typed'", "refused here")
-                                   << checkOnTblMain(QString())
-                                   << "refused here" << true << "Typed";
+    QTest::newRow("write refused")
+        << checkOnTblMain("note IS NOT 'Typed'", "refused here") << checkOnTblMain(QString())
+        << "refused here" << true << "Typed";
     // The record came back with another program's note, which stays beside the reader's.
     QTest::newRow("record gone") << "DELETE FROM tblMain WHERE ID = 2"
                                  << "INSERT INTO tblMain VALUES (2, 14, '2', 'Back.', 'old')"
