@@ -34,8 +34,7 @@ QString tblMainKindProblem(const SqliteConnection &connection)
     const QString type = connection.objectType(QStringLiteral("tblMain"));
     if (type.isEmpty() || type == QLatin1String("table"))
         return {};
-    return QStringLiteral("its tblMain is a %1, not a table, and Orsavine reads a book only from "
-                          "a table")
+    return QStringLiteral("its tblMain is a %1, and Orsavine reads a book only from a plain table")
         .arg(type == QLatin1String("virtual") ? QStringLiteral("virtual table") : type);
 }
 

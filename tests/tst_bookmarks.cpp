@@ -106,6 +106,7 @@ private slots:
     void editWithoutBookmarks();
     void clearRowsZeroAndTwo();
     void clearThenCancelChangesNothing();
+    void nineBookmarksKeptThroughEditAndOk();
     void editedDescriptionIsStoredUntrimmed();
     void editIgnoresEscape();
     void editKeepsABookmarkAddedMeanwhile_data();
@@ -406,6 +407,24 @@ void tst_Bookmarks::clearThenCancelChangesNothing()
     QVERIFY(!edit);
     QCOMPARE(h.state.bookmarkTable, before);
     QCOMPARE(h.menuCaptions().size(), 3);
+}
+
+// The last row is as much a bookmark as the first.
+void tst_Bookmarks::nineBookmarksKeptThroughEditAndOk()
+{
+    BookmarkHarness h;
+    QVERIFY(h.startWith(9));
+    const BookmarkTable before = h.state.bookmarkTable;
+    const QStringList captions = h.menuCaptions();
+    QCOMPARE(captions.size(), 9);
+    auto *edit = h.open<frmBookMark>("mnuBookMark(1)");
+    QVERIFY(in<QWidget>(edit, "txtBookmark(8)")->isVisibleTo(edit));
+    click(edit, "cmdBookmark(1)");
+    QCOMPARE(h.state.bookmarkTable, before);
+    QCOMPARE(h.menuCaptions(), captions);
+    h.window->close();
+    QCOMPARE(h.store.read("Settings", "BookMarkText8", "x"), before[8].description);
+    QCOMPARE(h.store.read("Settings", "BookMarkID8", "x"), before[8].id);
 }
 
 void tst_Bookmarks::editedDescriptionIsStoredUntrimmed()

@@ -102,6 +102,7 @@ private slots:
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreIsOneTransaction();
+    void oneNumeralForTwoSectionsIsRefused();
     void refusedWhileTheProgramHasTheBook_data();
     void refusedWhileTheProgramHasTheBook();
     void lockOfAGoneProcessIsNoRefusal();
@@ -517,6 +518,25 @@ void tst_NoteHistory::restoreRefusals()
     QCOMPARE(fileBytes(book), before);
 }
 
+// Which of the two the reader meant cannot be told: neither is listed or changed.
+void tst_NoteHistory::oneNumeralForTwoSectionsIsRefused()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, {{1, 3, "V", "A", "One"}, {2, 4, " v ", "B", "Two"}}));
+    QVERIFY(keepVersion(book, 1, "Old one"));
+    QVERIFY(keepVersion(book, 2, "Old two"));
+    const QByteArray before = fileBytes(book);
+    QStringList lines;
+    QString error;
+    QVERIFY(!listHistory(book, "V", &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to V");
+    QVERIFY(!restoreNote(book, "v", 2, &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to v");
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(fileBytes(book), before);
+}
+
 void tst_NoteHistory::restoreIsOneTransaction()
 {
     QTemporaryDir dir;
@@ -562,8 +582,11 @@ void tst_NoteHistory::refusedWhileTheProgramHasTheBook()
     QVERIFY2(refused.err.startsWith("orsavine-book: " + dir.filePath("B.mdb")
                                     + ": Orsavine has this book open (or another orsavine-book "
                                       "is at work on it). Close Orsavine and try again. The book "
-                                      "is held by Orsavine, process "),
+                                      "is held by "),
              qPrintable(refused.err));
+    QVERIFY2(
+        refused.err.contains(", process " + QString::number(QCoreApplication::applicationPid())),
+        qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(fileBytes(dir.filePath("B.mdb")), before);
 
@@ -603,7 +626,8 @@ void tst_NoteHistory::bookIsLockedWhileTheToolWrites()
         QVERIFY2(tool.open(book, true, &error), qPrintable(error));
         BookLock program(book, BookLock::Holder::Program);
         QVERIFY(!program.tryLock());
-        QVERIFY2(program.holder().startsWith("orsavine-book, process "),
+        QVERIFY2(program.holder().contains(", process "
+                                           + QString::number(QCoreApplication::applicationPid())),
                  qPrintable(program.holder()));
     }
     BookLock program(book, BookLock::Holder::Program);

@@ -121,6 +121,8 @@ void tst_NoteVersions::versionsOfWrites_data()
     QTest::newRow("another program between")
         << QStringList{"1=a", "other=z", "1=ab"} << QStringList{"first", "z"};
     QTest::newRow("same text again") << QStringList{"1=first"} << QStringList{};
+    QTest::newRow("old note the text last written to another section")
+        << QStringList{"2=first", "1=new"} << QStringList{"first"};
 }
 
 void tst_NoteVersions::versionsOfWrites()

@@ -11,6 +11,7 @@
 #include "ui/main/noticebar.h"
 #include "ui/main/textbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +254,12 @@ void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
     char answer = 0;
     QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
     QCOMPARE(answer, 'y');
+    // However old its lock file, a live holder's lock is never taken.
+    QFile lockFile(bookLockPath(book));
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
     BookLock mine(book, BookLock::Holder::Program);
     QVERIFY(!mine.tryLock());
     QVERIFY2(mine.holder().startsWith("Orsavine, process " + QString::number(child)),
