@@ -24,6 +24,9 @@ skips() {
 echo "== C++ layout (clang-format, .clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+echo "== Layers (model library and book tool without Qt GUI)"
+scripts/checklayers.sh build
+
 echo "== Tests (build/)"
 suite build
 

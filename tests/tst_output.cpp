@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/settingcolor.h"
+#include "ui/main/settingcolor.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/main/textbox.h"

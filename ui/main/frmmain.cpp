@@ -2,7 +2,7 @@
 #include "ui/main/frmmain.h"
 
 #include "app/appstate.h"
-#include "app/settingcolor.h"
+#include "ui/main/settingcolor.h"
 #include "app/settings.h"
 #include "app/singlecopy.h"
 #include "app/titles.h"

@@ -2,7 +2,7 @@
 #include "ui/options/frmoptions.h"
 
 #include "app/appstate.h"
-#include "app/settingcolor.h"
+#include "ui/main/settingcolor.h"
 #include "platform/systemdialogs.h"
 #include "ui/main/centerform.h"
 #include "ui/main/dialogbehaviour.h"
