@@ -95,6 +95,7 @@ frmMain::frmMain(AppState &state, const Seams &seams, CandidateRoots roots, QWid
     , m_state(state)
     , m_seams(seams)
     , m_roots(std::move(roots))
+    , m_bookTool(installedBookTool())
     , m_layout(initialMainLayout())
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -859,16 +860,6 @@ void frmMain::mnuToolsClick(int index)
     }
 }
 
-RecordSet &frmMain::recordset() const
-{
-    return datMain->recordset();
-}
-
-void frmMain::setFindText(const QString &text)
-{
-    txtFind->setText(text);
-}
-
 void frmMain::showHeaders()
 {
     showModeless(m_headers, [this] {
@@ -880,7 +871,15 @@ void frmMain::cmdQueryClick(int index)
 {
     if (index == 0) {
         showModeless(m_query, [this] {
-            return new frmQuery(m_state, m_seams, *this);
+            auto *query = new frmQuery(m_state, m_seams, datMain->recordset(), *this);
+            connect(query, &frmQuery::headersWanted, this, &frmMain::showHeaders);
+            connect(query, &frmQuery::pageWanted, this, [this](const QString &findText) {
+                txtFind->setText(findText);
+                show();
+                repaint();
+                ShowPage();
+            });
+            return query;
         });
         return;
     }

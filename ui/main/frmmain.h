@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/accessbook.h"
 #include "data/booklocation.h"
 #include "ui/main/mainlayout.h"
 #include "ui/main/mainmenu.h"
@@ -71,8 +70,6 @@ public:
     void RebuildBookmarkMenu();
     void LayoutMainWindow();
 
-    RecordSet &recordset() const;
-    void setFindText(const QString &text);
     // Shows the headers index, or brings it to the front when it is open.
     void showHeaders();
 
@@ -129,7 +126,7 @@ private:
     AppState &m_state;
     Seams m_seams;
     CandidateRoots m_roots;
-    QString m_bookTool = installedBookTool();
+    QString m_bookTool;
     SingleCopy *m_singleCopy = nullptr;
     bool m_loadCancelled = false;
     MainLayout m_layout;

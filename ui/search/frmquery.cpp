@@ -10,7 +10,6 @@
 #include "ui/main/centerform.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
-#include "ui/main/frmmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,12 +30,13 @@ const QRect kCboAndOr(120, 0, 840, 315);
 
 } // namespace
 
-frmQuery::frmQuery(AppState &state, const Seams &seams, frmMain &main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                         | Qt::WindowTitleHint)
+frmQuery::frmQuery(AppState &state, const Seams &seams, RecordSet &set, QWidget &owner)
+    : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint)
     , m_state(state)
     , m_seams(seams)
-    , m_main(main)
+    , m_set(set)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +120,7 @@ void frmQuery::done(int result)
 void frmQuery::reject()
 {
     QDialog::reject();
-    bringToFront(&m_main);
+    bringToFront(&m_owner);
 }
 
 void frmQuery::ClearForm()
@@ -154,7 +154,7 @@ void frmQuery::RunQuery()
         return;
     }
 
-    RecordSet &set = m_main.recordset();
+    RecordSet &set = m_set;
     const auto wholeBook = [&set] {
         return set.recordSource() == QLatin1String(RecordSet::kTableSource);
     };
@@ -172,16 +172,13 @@ void frmQuery::RunQuery()
             m_state.QueryActive = false;
         if (chkHeader->isChecked()) {
             ShowQueryResultCount(QStringLiteral("Clear"));
-            m_main.showHeaders();
+            emit headersWanted();
         } else {
             set.moveLast();
             ShowQueryResultCount(QString());
         }
         if (wholeBook()) {
-            m_main.setFindText(txtQuery[0]->text());
-            m_main.show();
-            m_main.repaint();
-            m_main.ShowPage();
+            emit pageWanted(txtQuery[0]->text());
         }
         set.moveFirst();
     }
@@ -190,7 +187,7 @@ void frmQuery::RunQuery()
 
 void frmQuery::ShowQueryResultCount(const QString &marker)
 {
-    RecordSet &set = m_main.recordset();
+    const RecordSet &set = m_set;
     if (set.recordSource() == QLatin1String(RecordSet::kTableSource)
         || marker == QLatin1String("Clear"))
         return;

@@ -14,21 +14,28 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class RecordSet;
 struct AppState;
 
 // The query filter: narrows the main window's book to the sections whose body holds up to
-// seven terms joined by AND and OR.
+// seven terms joined by AND and OR. `owner` is the window whose record set it narrows.
 class frmQuery : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmQuery(AppState &state, const Seams &seams, frmMain &main);
+    frmQuery(AppState &state, const Seams &seams, RecordSet &set, QWidget &owner);
 
     void RunQuery();
+
     void done(int result) override;
     void reject() override;
+
+signals:
+    // The headers index should show what the query found.
+    void headersWanted();
+    // The query found the whole book: the owner shows its page again and looks for `findText`.
+    void pageWanted(const QString &findText);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,7 +49,8 @@ private:
 
     AppState &m_state;
     Seams m_seams;
-    frmMain &m_main;
+    RecordSet &m_set;
+    QWidget &m_owner;
 
     QGroupBox *famTerms = nullptr;
     QCheckBox *chkHeader = nullptr;
