@@ -27,7 +27,6 @@ public:
     frmQuery(AppState &state, const Seams &seams, RecordSet &set, QWidget &owner);
 
     void RunQuery();
-
     void done(int result) override;
     void reject() override;
 
