@@ -137,15 +137,14 @@ expect("go to page", goto.get("3") == ["Page:"],
 keys(r"^Go to page\.\.\.$", "Escape")
 gone(r"^Go to page")
 
-# Forms that a key opens and Esc closes, by the title they open with. Alt+H is the Headers
-# button's, so the Help menu is reached from the BookMark menu.
+# Forms that a key opens and Esc closes, by the title they open with.
 for shortcut, title, form in (("ctrl+h", "^All headers", "headers index"),
                               ("ctrl+n", "^Temporary Window$", "text window"),
                               ("ctrl+o", "^Options$", "options"),
                               ("ctrl+y", "^Search Notes$", "note search"),
                               ("ctrl+a", "^Add BookMark", "add bookmark"),
                               ("alt+q", "^Query to view", "query"),
-                              ("alt+b Right Up Return", r"^About\.\.\.$", "about")):
+                              ("alt+h a", r"^About\.\.\.$", "about")):
     keys(main_title, *shortcut.split())
     check(title, form)
     keys(title, "Escape")

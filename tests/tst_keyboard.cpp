@@ -18,10 +18,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -167,6 +169,8 @@ private slots:
     void enterAndEsc();
     void dataControlAnswersArrowKeys();
     void hiddenNoteBoxIsOutOfTabReach();
+    void altAndALetter_data();
+    void altAndALetter();
     void captionsLoseTheirMnemonic_data();
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
@@ -463,6 +467,55 @@ void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
         QTest::keyClick(txtMain, Qt::Key_Tab);
         QCOMPARE(focusName(), QString::fromLatin1(next));
     }
+}
+
+void TestKeyboard::altAndALetter_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("menu");    // the menu that opens, or none
+    QTest::addColumn<QString>("pressed"); // the button that takes the key, or none
+    for (const char *from : {"txtMain", "txtFind", "cmdQuery(0)"}) {
+        QTest::addRow("F from %s", from) << from << QChar('F') << "mnuMain(0)" << QString();
+        QTest::addRow("H from %s", from) << from << QChar('H') << "mnuMain(5)" << QString();
+    }
+    QTest::newRow("E") << "txtFind" << QChar('E') << "mnuMain(1)" << QString();
+    QTest::newRow("B") << "txtFind" << QChar('B') << "mnuMain(4)" << QString();
+    // The buttons whose letters no menu has keep them.
+    QTest::newRow("N") << "txtFind" << QChar('N') << QString() << "cmdFind(0)";
+    QTest::newRow("L") << "txtFind" << QChar('L') << QString() << "cmdFind(3)";
+    QTest::newRow("U") << "txtFind" << QChar('U') << QString() << "cmdQuery(1)";
+}
+
+// Alt and a menu's letter opens the menu at once, wherever the keys are, though a button
+// underlines the same letter; the buttons' other letters still press them.
+void TestKeyboard::altAndALetter()
+{
+    QFETCH(QString, from);
+    QFETCH(QChar, letter);
+    QFETCH(QString, menu);
+    QFETCH(QString, pressed);
+    Forms forms;
+    QVERIFY(forms.begin());
+    forms.control<QWidget>(from)->setFocus();
+    QSignalSpy clicks(forms.control<QPushButton>(pressed.isEmpty() ? "cmdFind(0)" : pressed),
+                      &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter.unicode()), Qt::AltModifier);
+    if (!menu.isEmpty()) {
+        QMenu *opened = forms.control<QMenu>(menu);
+        QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), opened);
+        // Esc twice leaves the menu and then the menu bar, and the keys are back where they were.
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(focusName(), from);
+        QCOMPARE(clicks.size(), 0);
+    } else {
+        QTRY_COMPARE(clicks.size(), 1);
+    }
+    QCOMPARE(forms.control<QPushButton>("cmdFind(2)")->text(), QStringLiteral("&First"));
+    QCOMPARE(forms.control<QPushButton>("cmdGoTo")->text(), QStringLiteral("&Headers"));
 }
 
 void TestKeyboard::captionsLoseTheirMnemonic_data()

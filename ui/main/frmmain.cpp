@@ -187,6 +187,7 @@ void frmMain::buildControls()
         watched->installEventFilter(this);
 
     m_menu = buildMainMenu(menuBar());
+    leaveMenuLettersToMenus(m_menu, this);
     auto *filter = new ShortcutFilter(m_menu.shortcuts(), this);
     for (QWidget *box : {static_cast<QWidget *>(txtMain), static_cast<QWidget *>(txtNote),
                          static_cast<QWidget *>(txtFind)})
