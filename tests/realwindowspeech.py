@@ -88,9 +88,11 @@ def controls(parent):
 
 
 def check(title, form):
-    """Every control of the form in words; returns what each says, by name."""
+    """Every control of the form in words, and no two that take the keys heard alike; returns
+    what each says, by name."""
     w = window(title)
     said = {}
+    focusable = {}
     for control in controls(w):
         role = control.getRoleName()
         heard = labels(control)
@@ -100,6 +102,11 @@ def check(title, form):
         if not any(in_words(text) for text in heard):
             faults.append(f"{form}: a {role} named '{control.name}' is spoken only as"
                           f" {heard or ['nothing']}")
+        if control.getState().contains(pyatspi.STATE_FOCUSABLE):
+            heard_as = (role, tuple(heard))
+            if heard_as in focusable:
+                faults.append(f"{form}: two controls are both a {role} spoken as {heard}")
+            focusable[heard_as] = control
     print(f"{form}: {len(said)} controls spoken")
     return said, w
 
@@ -128,6 +135,10 @@ arrows = [child.name for child in data_control or [] if child is not None
           and child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
 expect("main window", arrows == ["First", "Previous", "Next", "Last"],
        f"the data control's buttons are spoken as {arrows}")
+expect("main window", data_control is not None
+       and data_control.getRole() == pyatspi.ROLE_TOOL_BAR
+       and "Left and Right" in (data_control.description or ""),
+       "the data control is no tool bar that says the arrow keys move")
 
 keys(main_title, "F5")
 goto, _ = check(r"^Go to page\.\.\.$", "go to page")
@@ -158,8 +169,24 @@ check("^Bookmarks$", "bookmarks")
 keys("^Bookmarks$", "alt+c")
 gone("^Bookmarks$")
 
+# Two bookmarks of the same section: each row is still told apart from the other.
+for description in ("one", "two"):
+    keys(main_title, "ctrl+a")
+    window("^Add BookMark")
+    keys("^Add BookMark", *description, "Return")
+    gone("^Add BookMark")
+keys(main_title, "alt+b", "Down", "Return")
+rows, _ = check("^Bookmarks$", "bookmarks with two rows")
+expect("bookmarks with two rows",
+       any(name.startswith("Description of bookmark 2, section ") for name in rows),
+       f"the second row's box is spoken as {sorted(rows)}")
+keys("^Bookmarks$", "alt+c")
+gone("^Bookmarks$")
+
 wizard = "^19-Day Feast Preparation Wizard$"
 keys(main_title, "alt+t", "Up", "Return")
+expect("Feast wizard", window(wizard).getRole() == pyatspi.ROLE_DIALOG,
+       f"the wizard is a {window(wizard).getRoleName()}, not a dialog")
 for step in (1, 2, 3):
     check(wizard, f"Feast wizard step {step}")
     keys(wizard, "alt+n")

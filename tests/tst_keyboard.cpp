@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -165,6 +166,8 @@ private slots:
     void tabWalksInReadingOrder();
     void controlsAreNamed_data();
     void controlsAreNamed();
+    void rolesSayWhatControlsAre_data();
+    void rolesSayWhatControlsAre();
     void enterAndEsc_data();
     void enterAndEsc();
     void dataControlAnswersArrowKeys();
@@ -261,27 +264,29 @@ void TestKeyboard::controlsAreNamed_data()
     QTest::addColumn<AccessibleNames>("names");
 
     QTest::newRow("main window") << "frmMain"
-                                 << AccessibleNames{{"txtMain", "Page"},
-                                                    {"txtNote", "Enter note here"},
-                                                    {"famTextToLookFor", "Text to look for"},
-                                                    {"txtFind", "Text to look for"},
-                                                    {"cmdFind(0)", "Next"},
-                                                    {"cmdFind(1)", "Previous"},
-                                                    {"cmdFind(2)", "First"},
-                                                    {"cmdFind(3)", "Last"},
-                                                    {"famMove", "Moving between pages"},
-                                                    {"datMain", "Click here to move around"},
-                                                    {"first", "First"},
-                                                    {"previous", "Previous"},
-                                                    {"next", "Next"},
-                                                    {"last", "Last"},
-                                                    {"hsbMain", "Moving between pages"},
-                                                    {"famQuery", "Query"},
-                                                    {"cmdQuery(0)", "Query"},
-                                                    {"cmdQuery(1)", "UnQuery"},
-                                                    {"famGoTo", "Go To..."},
-                                                    {"cmbGoto", "Go To..."},
-                                                    {"cmdGoTo", "Headers"}};
+                                 << AccessibleNames{
+                                        {"txtMain", "Page"},
+                                        {"txtNote", "Enter note here"},
+                                        {"cmdBar", "Drag to change the note box's height"},
+                                        {"famTextToLookFor", "Text to look for"},
+                                        {"txtFind", "Text to look for"},
+                                        {"cmdFind(0)", "Next"},
+                                        {"cmdFind(1)", "Previous"},
+                                        {"cmdFind(2)", "First"},
+                                        {"cmdFind(3)", "Last"},
+                                        {"famMove", "Moving between pages"},
+                                        {"datMain", "Click here to move around"},
+                                        {"first", "First"},
+                                        {"previous", "Previous"},
+                                        {"next", "Next"},
+                                        {"last", "Last"},
+                                        {"hsbMain", "Moving between pages"},
+                                        {"famQuery", "Query"},
+                                        {"cmdQuery(0)", "Query"},
+                                        {"cmdQuery(1)", "UnQuery"},
+                                        {"famGoTo", "Go To..."},
+                                        {"cmbGoto", "Go To..."},
+                                        {"cmdGoTo", "Headers"}};
     QTest::newRow("about") << "frmAbout"
                            << AccessibleNames{{"lblTitle", "Orsavine: Study Tool"},
                                               {"cmdClose", "Close"}};
@@ -295,9 +300,11 @@ void TestKeyboard::controlsAreNamed_data()
     QTest::newRow("query") << "frmQuery"
                            << AccessibleNames{
                                   {"famTerms", "Enter text(s) to search for"},
-                                  {"txtQuery(0)", "Enter text(s) to search for"},
-                                  {"cboAndOr(0)", "Enter text(s) to search for"},
-                                  {"txtQuery(6)", "Enter text(s) to search for"},
+                                  {"txtQuery(0)", "Search term 1"},
+                                  {"cboAndOr(0)", "Joins search terms 1 and 2"},
+                                  {"txtQuery(1)", "Search term 2"},
+                                  {"cboAndOr(5)", "Joins search terms 6 and 7"},
+                                  {"txtQuery(6)", "Search term 7"},
                                   {"chkHeader", "View results in a header index (Like a list)"},
                                   {"cmdQuery(0)", "OK"},
                                   {"cmdQuery(1)", "Clear Form"},
@@ -334,14 +341,16 @@ void TestKeyboard::controlsAreNamed_data()
                                                      {"txtAddBookMark", "Describe your bookmark"},
                                                      {"cmdAddBookMark(0)", "Ok"},
                                                      {"cmdAddBookMark(1)", "Cancel"}};
-    QTest::newRow("bookmarks") << "frmBookMark"
-                               << AccessibleNames{{"famBookMark", "Edit/Remove your bookmark"},
-                                                  {"lblTitleSection(2)", "Description:"},
-                                                  {"txtBookmark(0)", "Description:"},
-                                                  {"txtBookmark(1)", "Description:"},
-                                                  {"cmdClear(0)", "Clear"},
-                                                  {"cmdBookmark(1)", "Ok"},
-                                                  {"cmdBookmark(0)", "Cancel"}};
+    QTest::newRow("bookmarks")
+        << "frmBookMark"
+        << AccessibleNames{{"famBookMark", "Edit/Remove your bookmark"},
+                           {"lblTitleSection(2)", "Description:"},
+                           {"txtBookmark(0)", "Description of bookmark 1, section I, page 10"},
+                           {"cmdClear(0)", "Clear bookmark 1, section I, page 10"},
+                           {"txtBookmark(1)", "Description of bookmark 2, section III, page 30"},
+                           {"cmdClear(1)", "Clear bookmark 2, section III, page 30"},
+                           {"cmdBookmark(1)", "Ok"},
+                           {"cmdBookmark(0)", "Cancel"}};
     QTest::newRow("feast") << "frmFeast"
                            << AccessibleNames{{"lblStep", "Step"},
                                               {"lblStepNumber", "1 of 5"},
@@ -378,11 +387,56 @@ void TestKeyboard::controlsAreNamed()
         QVERIFY2(control, qPrintable(objectName));
         QCOMPARE(accessibleName(control), name);
     }
+    // Nor do two controls in sight share a name and a role: a reader could not tell them apart.
+    QHash<std::pair<int, QString>, QString> heard;
     for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (control->window() == window && (control->focusPolicy() & Qt::TabFocus)
-            && !control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
-            QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+        if (control->window() != window || !(control->focusPolicy() & Qt::TabFocus)
+            || control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+            continue;
+        const QString name = accessibleName(control);
+        QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+        if (!control->isVisible() || control->visibleRegion().isEmpty())
+            continue;
+        const std::pair<int, QString> key{QAccessible::queryAccessibleInterface(control)->role(),
+                                          name};
+        QVERIFY2(!heard.contains(key),
+                 qPrintable(heard.value(key) + QStringLiteral(" and ") + control->objectName()
+                            + QStringLiteral(": ") + name));
+        heard.insert(key, control->objectName());
     }
+}
+
+void TestKeyboard::rolesSayWhatControlsAre_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control"); // empty: the window
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("wizard") << "frmFeast" << QString() << int(QAccessible::Dialog) << QString();
+    QTest::newRow("data control")
+        << "frmMain"
+        << "datMain" << int(QAccessible::ToolBar)
+        << "Left and Right move to the previous and next section, Home and End to the first and "
+           "last.";
+}
+
+// What a screen reader announces a window or control as, and what it adds on how to use it.
+void TestKeyboard::rolesSayWhatControlsAre()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, description);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    QWidget *target = control.isEmpty() ? window : window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Description), description);
 }
 
 void TestKeyboard::enterAndEsc_data()

@@ -63,7 +63,6 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
         txtBookmark[r] = new QLineEdit(famBookMark);
         placeControl(txtBookmark[r], arrayName(QStringLiteral("txtBookmark"), r),
                      QRect(1680, boxTop, 4900, 330));
-        txtBookmark[r]->setAccessibleName(lblTitleSection[2]->text());
         lblSection[r] = label(arrayName(QStringLiteral("lblSection"), r), QString(),
                               QRect(105, labelTop, 750, 225), famBookMark);
         lblSection[r]->setFont(sectionFont);
@@ -117,6 +116,11 @@ void frmBookMark::FillBookmarkRows()
         lblSection[r]->setText(mark.section);
         Label1[r]->setText(mark.page);
         txtID[r]->setText(mark.id);
+        // Said with the row's section and page, which the reader cannot hear beside the box.
+        const QString place = QStringLiteral("bookmark %1, section %2, page %3")
+                                  .arg(QString::number(r + 1), mark.section, mark.page);
+        txtBookmark[r]->setAccessibleName(QStringLiteral("Description of ") + place);
+        cmdClear[r]->setAccessibleName(QStringLiteral("Clear ") + place);
         filled = true;
     }
     if (!filled)

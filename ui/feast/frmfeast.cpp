@@ -13,6 +13,7 @@
 #include "ui/feast/feastpreselection.h"
 #include "ui/feast/feasttexts.h"
 #include "ui/feast/frmfeastselect.h"
+#include "ui/main/accessiblerole.h"
 #include "ui/main/centerform.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
@@ -105,6 +106,7 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     setAttribute(Qt::WA_DeleteOnClose);
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setFixedSize(twips::toPixels(QSize(4365, 2310)));
     // The longest instructions take three lines above the inputs only in a narrow face.
     setFont(narrowFont(9));

@@ -4,6 +4,7 @@
 #include "data/bookdatabase.h"
 #include "data/conflictcopies.h"
 #include "data/recordset.h"
+#include "ui/main/accessiblerole.h"
 #include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
 
@@ -70,6 +71,10 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     auto *label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignCenter);
     setAccessibleName(caption);
+    // A row of buttons that move, not a window as a plain frame is announced.
+    setAccessibleRole(this, QAccessible::ToolBar);
+    setAccessibleDescription(QStringLiteral("Left and Right move to the previous and next "
+                                            "section, Home and End to the first and last."));
     // The arrow keys stand for the arrow buttons, so the control is reachable without a mouse.
     setFocusPolicy(Qt::StrongFocus);
 

@@ -138,6 +138,8 @@ void frmMain::buildControls()
     txtNote->viewport()->setMouseTracking(true);
     txtMain->setAccessibleName(QStringLiteral("Page"));
     txtNote->setAccessibleName(cmdBar->text());
+    // The bar's caption names the note box; what the bar itself does is drag.
+    cmdBar->setAccessibleName(QStringLiteral("Drag to change the note box's height"));
     m_notice = new NoticeBar(famPage);
 
     famTextToLookFor =
