@@ -6,6 +6,7 @@
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmsplash.h"
 
@@ -18,8 +19,10 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +30,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -145,6 +150,60 @@ QString accessibleName(QWidget *control)
     return face->text(QAccessible::Name);
 }
 
+// A dark desktop scheme's colours, as a desktop sets them for Qt.
+QPalette darkPalette()
+{
+    const QColor window(0x31, 0x36, 0x3B);
+    const QColor base(0x23, 0x26, 0x29);
+    const QColor text(0xEF, 0xF0, 0xF1);
+    QPalette palette(text, window, window.lighter(), window.darker(), window, text, text, base,
+                     window);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xA1, 0xA9, 0xB1));
+    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    palette.setColor(QPalette::HighlightedText, text);
+    return palette;
+}
+
+struct Ink
+{
+    QColor text;
+    QColor behind;
+};
+
+// The colours a control's text is drawn in and on: inputs and buttons paint their own ground,
+// a label, a check box or a frame's title stands on what the nearest filled parent paints.
+QList<Ink> inksOf(QWidget *control)
+{
+    const QPalette &palette = control->palette();
+    if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)
+        || qobject_cast<QAbstractScrollArea *>(control)) {
+        QList<Ink> inks{{palette.color(QPalette::Text), palette.color(QPalette::Base)}};
+        if (qobject_cast<QPlainTextEdit *>(control))
+            inks.append({palette.color(QPalette::PlaceholderText), palette.color(QPalette::Base)});
+        return inks;
+    }
+    if (qobject_cast<QPushButton *>(control) || qobject_cast<QToolButton *>(control))
+        return {{palette.color(QPalette::ButtonText), palette.color(QPalette::Button)}};
+    QWidget *under = control;
+    while (!under->isWindow() && !under->autoFillBackground())
+        under = under->parentWidget();
+    const QColor behind = under->palette().color(under->backgroundRole());
+    return {{palette.color(control->foregroundRole()), behind}};
+}
+
+bool showsText(const QWidget *control)
+{
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return !label->text().isEmpty();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return !button->text().isEmpty();
+    if (auto *frame = qobject_cast<const QGroupBox *>(control))
+        return !frame->title().isEmpty();
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QComboBox *>(control)
+           || qobject_cast<const QPlainTextEdit *>(control)
+           || qobject_cast<const QListWidget *>(control);
+}
+
 QStringList queryOrder()
 {
     QStringList order{QStringLiteral("txtQuery(0)")};
@@ -178,6 +237,8 @@ private slots:
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
     void controlsStayInsideTheirWindow();
+    void textsStandOut_data();
+    void textsStandOut();
     void listsReachWholeLines_data();
     void listsReachWholeLines();
     void leftAndRightScrollSideways_data();
@@ -683,6 +744,49 @@ void TestKeyboard::controlsStayInsideTheirWindow()
                      qPrintable(name + QStringLiteral(": ") + caption));
         }
     }
+}
+
+void TestKeyboard::textsStandOut_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true})
+        for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
+                                 "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
+                                 "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
+            QTest::addRow("%s %s", form, dark ? "dark" : "light") << form << dark;
+}
+
+// Every text of every form stands out at least 4.5 times against what lies behind it, on a
+// light and on a dark desktop, whatever colours a form fixes for itself.
+void TestKeyboard::textsStandOut()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] {
+        QApplication::setPalette(desktop);
+    });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    int measured = 0;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() != window || !control->isVisible() || !showsText(control))
+            continue;
+        for (const Ink &ink : inksOf(control)) {
+            const double ratio = contrastRatio(ink.text, ink.behind);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                    .arg(control->objectName(), ink.text.name(), ink.behind.name())
+                                    .arg(ratio, 0, 'f', 2)));
+            ++measured;
+        }
+    }
+    QVERIFY(measured > 0);
 }
 
 void TestKeyboard::listsReachWholeLines_data()

@@ -16,6 +16,7 @@
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
 #include "ui/feast/frmfeast.h"
+#include "ui/main/contrast.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/displayfont.h"
@@ -448,11 +449,12 @@ void frmMain::applyDisplaySettingsToBoxes()
     for (TextBox *box : {txtMain, txtNote}) {
         box->setFont(displayFont(settings, box->font()));
         QPalette palette = box->palette();
-        QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor back = colorFromSetting(settings.BackColor);
         palette.setColor(QPalette::Text, fore);
-        fore.setAlpha(160);
-        palette.setColor(QPalette::PlaceholderText, fore);
-        palette.setColor(QPalette::Base, colorFromSetting(settings.BackColor));
+        // Fainter than a note, yet readable on the reader's own back colour.
+        palette.setColor(QPalette::PlaceholderText, readableOn(mixed(fore, back, 0.6), back));
+        palette.setColor(QPalette::Base, back);
         box->setPalette(palette);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/titles.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
+#include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 
 #include <QApplication>
@@ -18,7 +19,8 @@
 
 namespace {
 
-// A white box with an open book under soft rays; the title label lies over its lower part.
+// An open book under soft rays, on the white its palette fills; the title label lies over its
+// lower part.
 class SplashPicture : public QWidget
 {
 public:
@@ -29,7 +31,6 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), Qt::white);
 
         const QPointF spine(width() / 2.0, 46);
         const double pageWidth = 52;
@@ -100,6 +101,10 @@ frmSplash::frmSplash(QWidget *parent)
 
     picSplash = new SplashPicture(this);
     placeControl(picSplash, QStringLiteral("picSplash"), QRect(105, 105, 4425, 1590));
+    QPalette white = picSplash->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picSplash->setPalette(white);
+    picSplash->setAutoFillBackground(true);
 
     lblTitle = new QLabel(picSplash);
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(105, 525, 4215, 960));
@@ -111,7 +116,7 @@ frmSplash::frmSplash(QWidget *parent)
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
     lblTitle->setFont(QFont(titleFamily, 18));
     QPalette palette = lblTitle->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x80));
+    palette.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x80, 0x80), Qt::white));
     lblTitle->setPalette(palette);
     lblTitle->setAutoFillBackground(false);
 
