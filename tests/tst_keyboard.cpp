@@ -9,6 +9,7 @@
 #include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmsplash.h"
+#include "platform/twips.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -29,12 +30,15 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using AccessibleNames = QList<std::pair<QString, QString>>;
@@ -661,30 +665,90 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("feastStep");
     QTest::addColumn<int>("feastItem"); // -1: as preselected
-    for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
-                             "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
-                             "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
-        QTest::newRow(form) << form << 1 << -1;
+    QTest::addColumn<double>("points"); // the desktop's font size; 0: as the platform has it
+    const char *forms[] = {"frmMain",       "frmSplash",      "frmAbout",      "frmHeaders",
+                           "frmQuery",      "frmGoto",        "frmNoteSearch", "frmTempWindow",
+                           "frmoptions",    "frmAddBookMark", "frmBookMark",   "frmFeast",
+                           "frmFeastSelect"};
+    for (const char *form : forms)
+        QTest::newRow(form) << form << 1 << -1 << 0.0;
     for (int step = 2; step <= 5; ++step)
-        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1;
+        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1 << 0.0;
     // Each Feast as the list shows it when chosen.
     for (int item = 0; item < kFeastCount; ++item)
-        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item;
+        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item << 0.0;
+    // The design font, and the larger ones readers set on their desktops, on a screen that
+    // holds the main window's foot at 16 points.
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+        return;
+    for (const double points : {twips::designPointSize, 10.0, 12.0, 14.0, 16.0}) {
+        for (const char *form : forms)
+            QTest::addRow("%s at %g pt", form, points) << form << 1 << -1 << points;
+        for (int step = 2; step <= 5; ++step)
+            QTest::addRow("frmFeast step %d at %g pt", step, points)
+                << "frmFeast" << step << -1 << points;
+    }
 }
 
-// Run at several scale factors: the window lies on the screen, every control shown inside its
-// parent and clear of the other controls and frames beside it, and every caption fits its
-// control in the font it is drawn with.
+// The sizes in twips of the forms and frames whose size the forms do not widen for their lines.
+const std::tuple<const char *, const char *, QSize> kTwipSizes[] = {
+    {"frmMain", "famTextToLookFor", {3510, 1095}},
+    {"frmMain", "famMove", {3390, 1095}},
+    {"frmMain", "famQuery", {1110, 1095}},
+    {"frmMain", "famGoTo", {1170, 1095}},
+    {"frmSplash", "", {4635, 1815}},
+    {"frmAbout", "", {4830, 3855}},
+    {"frmQuery", "", {6180, 4155}},
+    {"frmGoto", "", {2580, 1230}},
+    {"frmNoteSearch", "", {4530, 990}},
+    {"frmTempWindow", "", {7905, 5100}},
+    {"frmoptions", "", {5475, 2310}},
+    {"frmAddBookMark", "", {5970, 1545}},
+    {"frmBookMark", "", {7740, 5130}},
+};
+
+// Run at several scale factors and desktop fonts: the window lies on the screen, every control
+// shown inside its parent and clear of the other controls and frames beside it, and every
+// caption fits its control in the font it is drawn with. The forms are their twips' size at the
+// design font and grow with a larger one in proportion.
 void TestKeyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
     QFETCH(int, feastStep);
     QFETCH(int, feastItem);
+    QFETCH(double, points);
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([&desktop] {
+        QApplication::setFont(desktop);
+    });
+    if (points > 0) {
+        QFont larger = desktop;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+    }
     Forms forms;
     QVERIFY(forms.begin());
     QWidget *window = forms.open(form, feastStep);
     QVERIFY(window);
-    QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(window->screen()->geometry().contains(window->frameGeometry()),
+             qPrintable(where(window->frameGeometry()) + QStringLiteral(" not on ")
+                        + where(window->screen()->geometry())));
+    if (points > 0) {
+        const double grown = std::max(1.0, points / twips::designPointSize);
+        for (const auto &[name, part, size] : kTwipSizes) {
+            if (form != QLatin1String(name))
+                continue;
+            QWidget *sized = *part ? window->findChild<QWidget *>(part) : window;
+            QVERIFY(sized);
+            const auto pixels = [grown](int twipCount) {
+                return static_cast<int>(std::lround(twipCount * grown / twips::perPixel));
+            };
+            QCOMPARE(sized->size(), QSize(pixels(size.width()), pixels(size.height())));
+        }
+    }
     if (feastItem >= 0)
         window->findChild<QComboBox *>("cmbFeastname")->setCurrentIndex(feastItem);
 
@@ -738,10 +802,28 @@ void TestKeyboard::controlsStayInsideTheirWindow()
         else if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
             caption = label->buddy() ? captionWithoutMnemonic(label->text()) : label->text();
         if (!caption.isEmpty() && !caption.contains(QLatin1Char('\n'))) {
-            const int room =
-                qobject_cast<QCheckBox *>(control) ? control->width() - 20 : control->width();
-            QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= room,
-                     qPrintable(name + QStringLiteral(": ") + caption));
+            // Inside a push button's bevel, beside a check box's box, or the label's width; and
+            // the letters' height.
+            QRect room = control->rect();
+            if (auto *button = qobject_cast<QPushButton *>(control)) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                room =
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            }
+            const QFontMetrics metrics = control->fontMetrics();
+            const int inked = metrics.tightBoundingRect(caption).height();
+            QVERIFY2(metrics.horizontalAdvance(caption) <= room.width() && inked <= room.height(),
+                     qPrintable(QStringLiteral("%1: %2 needs %3x%4, has %5x%6")
+                                    .arg(name, caption)
+                                    .arg(metrics.horizontalAdvance(caption))
+                                    .arg(inked)
+                                    .arg(room.width())
+                                    .arg(room.height())));
         }
     }
 }

@@ -59,7 +59,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
                                    QString::fromLatin1(headings[i]), headingPlaces[i], famBookMark);
 
     QFont sectionFont(QStringLiteral("MS Sans Serif"));
-    sectionFont.setPointSizeF(8.25);
+    sectionFont.setPointSizeF(twips::fontPoints(8.25));
     sectionFont.setBold(true);
     for (int r = 0; r < kRows; ++r) {
         const int boxTop = 525 + kRowStep * r;

@@ -78,7 +78,7 @@ QLabel *stepLabel(const QString &name, const QString &caption, const QRect &twip
     palette.setColor(QPalette::Window, QColor(0x00, 0x00, 0xFF));
     label->setPalette(palette);
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(13.5);
+    font.setPointSizeF(twips::fontPoints(13.5));
     label->setFont(font);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "data/bookdatabase.h"
 #include "data/conflictcopies.h"
 #include "data/recordset.h"
+#include "platform/twips.h"
 #include "ui/main/accessiblerole.h"
 #include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
@@ -29,7 +30,7 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, const QStrin
     button->setAccessibleName(spoken);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedWidth(16);
+    button->setFixedWidth(twips::toPixels(240));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }

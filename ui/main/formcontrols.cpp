@@ -138,7 +138,7 @@ QFont narrowFont(int pointSize)
     font.setStyleHint(QFont::SansSerif);
     // Asked of a narrow face this changes nothing; any other face is drawn narrower.
     font.setStretch(QFont::Condensed);
-    font.setPointSize(pointSize);
+    font.setPointSizeF(twips::fontPoints(pointSize));
     return font;
 }
 

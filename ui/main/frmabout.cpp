@@ -25,7 +25,7 @@ frmAbout::frmAbout(QWidget *parent)
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(420, 0, 4080, 840));
     lblTitle->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Times New Roman"));
-    titleFont.setPointSizeF(15.75);
+    titleFont.setPointSizeF(twips::fontPoints(15.75));
     lblTitle->setFont(titleFont);
     QPalette palette = lblTitle->palette();
     // Blue, as light or as deep as the window behind it needs.

@@ -89,7 +89,7 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     QFont small = box->font();
-    small.setPointSize(8);
+    small.setPointSizeF(twips::fontPoints(8));
     box->setFont(small);
     return box;
 }

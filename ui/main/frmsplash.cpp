@@ -114,7 +114,9 @@ frmSplash::frmSplash(QWidget *parent)
     const QString titleFamily = QStringLiteral("MS Sans Serif");
     if (QFont::substitutes(titleFamily).isEmpty() && !QFontDatabase::hasFamily(titleFamily))
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
-    lblTitle->setFont(QFont(titleFamily, 18));
+    QFont titleFont(titleFamily);
+    titleFont.setPointSizeF(twips::fontPoints(18));
+    lblTitle->setFont(titleFont);
     QPalette palette = lblTitle->palette();
     palette.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x80, 0x80), Qt::white));
     lblTitle->setPalette(palette);
