@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads every form of the running program over AT-SPI, as a screen reader reads it, opening
 each with the reader's keys: every control the keys reach (and every button) must be spoken
-in words, by its own name or by the control that labels it. A combo box is named by its value
+in words, by its own name or by the control that labels it, and no two controls of a window
+that take the keys may be spoken alike with the same role. A combo box is named by its value
 over AT-SPI, so it needs a label.
 Run by Debian's own Python, which holds the AT-SPI binding.
 Usage: realwindowspeech.py PID   (exit status 0 when every control is spoken)"""
