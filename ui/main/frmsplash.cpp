@@ -31,8 +31,13 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Drawn in the pixels of the design font, and as much larger as the form is.
+        const double grown = twips::fontScale();
+        p.scale(grown, grown);
+        const double w = width() / grown;
+        const double h = height() / grown;
 
-        const QPointF spine(width() / 2.0, 46);
+        const QPointF spine(w / 2, 46);
         const double pageWidth = 52;
         const double pageHeight = 28;
 
@@ -81,7 +86,7 @@ protected:
         }
 
         // A small ornament under the title.
-        const QPointF ornament(width() / 2.0, height() - 12);
+        const QPointF ornament(w / 2, h - 12);
         p.setPen(QPen(QColor(0xF4, 0xC4, 0xC4), 1));
         p.drawLine(ornament - QPointF(60, 0), ornament - QPointF(6, 0));
         p.drawLine(ornament + QPointF(6, 0), ornament + QPointF(60, 0));
