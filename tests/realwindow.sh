@@ -3,7 +3,7 @@
 # One reader's session on a real X server, through real key events: the installed program is
 # started from a folder holding a book with an empty home folder, finds a word with Enter, opens
 # and closes the headers index, types a note, moves on, has every form read over AT-SPI as a
-# screen reader reads it (realwindowspeech.py), and ends with Ctrl+X; then the note is read
+# screen reader reads it (realwindowspeech.py), and ends with Alt+F, X; then the note is read
 # back from the file and the settings file is looked at.
 # Usage: realwindow.sh BUILD_DIR WORK_DIR CHECKER   (exit status 77: skipped)
 set -euo pipefail
@@ -120,8 +120,10 @@ if [ "$speech" = yes ]; then
         || fail "a screen reader does not hear every control"
 fi
 
-keys "$main" ctrl+x
-until_true program_ended || fail "Ctrl+X did not end the program"
+# Alt+F opens File at the first press, though the "&First" button underlines F too; X is Exit.
+xdotool windowfocus --sync "$main"
+xdotool key --delay 100 alt+f x
+until_true program_ended || fail "Alt+F, X did not end the program"
 wait "$program" || fail "the program ended with status $?"
 trap - EXIT
 

@@ -16,6 +16,7 @@
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
 #include "ui/feast/frmfeast.h"
+#include "ui/main/contrast.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/displayfont.h"
@@ -88,7 +89,7 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     QFont small = box->font();
-    small.setPointSize(8);
+    small.setPointSizeF(twips::fontPoints(8));
     box->setFont(small);
     return box;
 }
@@ -138,6 +139,8 @@ void frmMain::buildControls()
     txtNote->viewport()->setMouseTracking(true);
     txtMain->setAccessibleName(QStringLiteral("Page"));
     txtNote->setAccessibleName(cmdBar->text());
+    // The bar's caption names the note box; what the bar itself does is drag.
+    cmdBar->setAccessibleName(QStringLiteral("Drag to change the note box's height"));
     m_notice = new NoticeBar(famPage);
 
     famTextToLookFor =
@@ -187,6 +190,7 @@ void frmMain::buildControls()
         watched->installEventFilter(this);
 
     m_menu = buildMainMenu(menuBar());
+    leaveMenuLettersToMenus(m_menu, this);
     auto *filter = new ShortcutFilter(m_menu.shortcuts(), this);
     for (QWidget *box : {static_cast<QWidget *>(txtMain), static_cast<QWidget *>(txtNote),
                          static_cast<QWidget *>(txtFind)})
@@ -445,11 +449,12 @@ void frmMain::applyDisplaySettingsToBoxes()
     for (TextBox *box : {txtMain, txtNote}) {
         box->setFont(displayFont(settings, box->font()));
         QPalette palette = box->palette();
-        QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor back = colorFromSetting(settings.BackColor);
         palette.setColor(QPalette::Text, fore);
-        fore.setAlpha(160);
-        palette.setColor(QPalette::PlaceholderText, fore);
-        palette.setColor(QPalette::Base, colorFromSetting(settings.BackColor));
+        // Fainter than a note, yet readable on the reader's own back colour.
+        palette.setColor(QPalette::PlaceholderText, readableOn(mixed(fore, back, 0.6), back));
+        palette.setColor(QPalette::Base, back);
         box->setPalette(palette);
     }
 }

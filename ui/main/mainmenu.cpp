@@ -3,6 +3,7 @@
 
 #include "ui/main/formcontrols.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,4 +136,14 @@ MainMenu buildMainMenu(QMenuBar *bar)
     addItems(addMenu(bar, menu, 5, "&Help"), "mnuHelp", menu.mnuHelp,
              {{2, "Other Bahá'í Software you can get!"}, {3, "-"}, {4, "&About..."}});
     return menu;
+}
+
+void leaveMenuLettersToMenus(const MainMenu &menu, QWidget *window)
+{
+    QList<QKeySequence> menuKeys;
+    for (const QMenu *item : menu.mnuMain)
+        menuKeys << QKeySequence::mnemonic(item->title());
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (menuKeys.contains(QKeySequence::mnemonic(button->text())))
+            button->setShortcut(QKeySequence());
 }
