@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace NoteHistory {
 
 namespace {
@@ -34,9 +36,13 @@ bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
 
 bool ensureTable(SqliteConnection &connection, QString *error)
 {
+    // The index makes one section's versions a lookup; a table made before it gets it here.
     return connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tblNoteHistory (ID INTEGER "
                                           "PRIMARY KEY, section INTEGER, saved TEXT, note TEXT)"),
-                           error);
+                           error)
+           && connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS tblNoteHistory_section "
+                                             "ON tblNoteHistory (section, ID)"),
+                              error);
 }
 
 bool keep(SqliteConnection &connection, const QVariant &section, const QVariant &note,
@@ -98,6 +104,37 @@ bool version(const SqliteConnection &connection, const QVariant &section, qint64
                 select.column(3)};
     }
     return !failed(select, error);
+}
+
+bool runGoesOn(qint64 runMs, const QString &lastSaved, const QString &next)
+{
+    if (runMs >= kRunMs)
+        return false;
+    // What the two have in common at either end stays; the rest of lastSaved is removed.
+    const qsizetype shorter = std::min(lastSaved.size(), next.size());
+    qsizetype head = 0;
+    while (head < shorter && lastSaved[head] == next[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && lastSaved[lastSaved.size() - 1 - tail] == next[next.size() - 1 - tail])
+        ++tail;
+    const qsizetype removed = lastSaved.size() - head - tail;
+    return removed * 2 <= lastSaved.size();
+}
+
+bool runGoesOn(const SqliteConnection &connection, const QVariant &section,
+               const QString &lastSaved, const QString &next)
+{
+    SqliteStatement latest(connection, QStringLiteral("SELECT saved FROM tblNoteHistory WHERE "
+                                                      "section = ? ORDER BY ID DESC LIMIT 1"));
+    latest.bind(1, section);
+    // Without a time to go by, only the text decides.
+    const QDateTime began =
+        latest.step() ? QDateTime::fromString(latest.column(0).toString(), Qt::ISODateWithMs)
+                      : QDateTime();
+    const qint64 runMs = began.isValid() ? began.msecsTo(QDateTime::currentDateTimeUtc()) : 0;
+    return runGoesOn(runMs, lastSaved, next);
 }
 
 bool isNoNote(const QVariant &note)

@@ -397,7 +397,7 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
 
     const ToolResult all = bookTool({"history", book});
     QCOMPARE(all.status, 0);
-    QCOMPARE(all.out, "Section  Version  Saved                Text before\n"
+    QCOMPARE(all.out, "Section  Version  Replaced             Text before\n"
                       "II             2  "
                           + local("2026-12-21T18:30:00Z")
                           + "  (no note)\n"
