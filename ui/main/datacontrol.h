@@ -52,6 +52,8 @@ public:
     QString noteText() const;
     // Writes every pending note now; false when one could not be written.
     bool saveNotes();
+    // Shows what another connection has written to the file, without a move.
+    void showWrittenElsewhere();
 
 signals:
     // After every reposition of the record set, once the bound box shows the current record.

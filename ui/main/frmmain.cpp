@@ -21,8 +21,10 @@
 #include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
+#include "ui/main/frmnoteversions.h"
 #include "ui/main/frmprogress.h"
 #include "ui/main/notebar.h"
+#include "ui/main/notesfromfile.h"
 #include "ui/main/pagecomposition.h"
 #include "ui/main/scrollbar.h"
 #include "ui/main/shortcutfilter.h"
@@ -193,6 +195,7 @@ void frmMain::connectControls()
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
     connect(datMain, &DataControl::textReadAgain, this, &frmMain::showTextReadAgain);
     datMain->bindNote(txtNote);
+    txtNote->setContextActions({m_menu.mnuTools[8]});
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
     // A drag let go where it started changes nothing, and the locator must still go.
@@ -308,16 +311,11 @@ bool frmMain::LocateBookDatabase()
 bool frmMain::convertBook(const QString &path)
 {
     AccessConverter converter(path, m_bookTool);
-    frmProgress progress(QStringLiteral("Converting the Microsoft Access book file %1 into a book "
-                                        "file of Orsavine's own…")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
-    connect(&converter, &AccessConverter::finished, &progress, &QDialog::accept);
-    connect(&progress, &QDialog::rejected, &converter, &AccessConverter::cancel);
-    converter.start();
-    if (m_loadCancelled)
-        converter.cancel();
-    if (!converter.isFinished())
-        progress.exec();
+    convertWithProgress(converter,
+                        QStringLiteral("Converting the Microsoft Access book file %1 into a book "
+                                       "file of Orsavine's own…")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                        m_loadCancelled);
     const AccessConversion &conversion = converter.result();
     if (m_loadCancelled)
         return false;
@@ -776,7 +774,50 @@ void frmMain::mnuToolsClick(int index)
         showModeless(m_feast, [this] {
             return new frmFeast(m_state, m_seams, datMain->databaseName(), this);
         });
+    } else if (index == 8) {
+        showNoteVersions();
+    } else if (index == 9) {
+        mergeNotesFromOtherFile();
     }
+}
+
+void frmMain::showNoteVersions()
+{
+    RecordSet &set = datMain->recordset();
+    if (datMain->databaseName().isEmpty() || set.eof() || set.bof())
+        return;
+    // Saved first, so that the note Restore replaces is among the versions.
+    if (!saveNotes()) {
+        m_seams.prompter.critical(QStringLiteral("Your note could not be saved just now, so its "
+                                                 "earlier versions are not shown. Please try "
+                                                 "again in a moment."),
+                                  title());
+        return;
+    }
+    const QVariant id = set.field(QStringLiteral("ID"));
+    const QString roman = set.field(QStringLiteral("roman")).toString().trimmed();
+    auto *versions = new frmNoteVersions(
+        set.database().connection(), datMain->databaseName(), id,
+        roman.isEmpty() ? QStringLiteral("ID ") + id.toString() : roman, m_seams.prompter, this);
+    connect(versions, &frmNoteVersions::restored, datMain, &DataControl::showWrittenElsewhere);
+    versions->show();
+}
+
+void frmMain::mergeNotesFromOtherFile()
+{
+    if (datMain->databaseName().isEmpty())
+        return;
+    if (!saveNotes()) {
+        m_seams.prompter.critical(QStringLiteral("Your note could not be saved just now, so no "
+                                                 "notes are carried over. Please try again in a "
+                                                 "moment."),
+                                  title());
+        return;
+    }
+    mergeNotesFromFile(m_seams, datMain->recordset().database().connection(),
+                       datMain->databaseName(), m_bookTool, [this] {
+                           datMain->showWrittenElsewhere();
+                       });
 }
 
 RecordSet &frmMain::recordset() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
 
 #include <optional>
@@ -26,6 +27,12 @@ public:
     // selection's end and is made visible.
     void select(int start, int length);
 
+    // Added below Qt's standard items of the context menu, after a separator.
+    void setContextActions(const QList<QAction *> &actions) { m_contextActions = actions; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     // Where a block of the document starts, there and in text().
     struct Block
@@ -41,4 +48,5 @@ private:
     // Both made when first needed after a change of the text.
     mutable std::vector<Block> m_blocks;
     mutable std::optional<QString> m_text;
+    QList<QAction *> m_contextActions;
 };
