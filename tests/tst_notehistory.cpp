@@ -98,6 +98,8 @@ private slots:
     void mergeIsOneTransaction();
     void mergeReadsAReadOnlyFrom();
     void historyListsSectionTimeAndFirstLine();
+    void historyFirstLineOfLongNotes_data();
+    void historyFirstLineOfLongNotes();
     void restoreBringsBackAVersionAndKeepsTheCurrent();
     void restoreOfTheCurrentTextChangesNothing();
     void restoreRefusals_data();
@@ -418,6 +420,36 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
     lines.clear();
     QVERIFY2(listHistory(book, "5", &lines, &error), qPrintable(error));
     QCOMPARE(lines, QStringList{"No earlier version of the note of section V is kept."});
+}
+
+void tst_NoteHistory::historyFirstLineOfLongNotes_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one long line") << QString(300, 'x') << QString(60, 'x') + " …";
+    QTest::newRow("more after many blanks") << "abc" + QString(300, ' ') + "\r\ndef"
+                                            << "abc …";
+    QTest::newRow("many blanks first") << QString(500, ' ') + "\r\n\tlate"
+                                       << "late";
+    QTest::newRow("blanks alone") << QString(500, ' ') << "(no note)";
+    QTest::newRow("a long note of short lines")
+        << QString("A line\r\n").repeated(5000) << "A line …";
+}
+
+void tst_NoteHistory::historyFirstLineOfLongNotes()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(1)));
+    QVERIFY(keepVersion(book, 1, note));
+    QStringList lines;
+    QString error;
+    QVERIFY2(listHistory(book, "I", &lines, &error), qPrintable(error));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].mid(lines[1].lastIndexOf("  ") + 2), line);
+    QCOMPARE(firstLineOf(note), line);
 }
 
 void tst_NoteHistory::restoreBringsBackAVersionAndKeepsTheCurrent()
