@@ -31,12 +31,19 @@ bool listVersions(const SqliteConnection &connection, const QVariant &section, L
 QString firstLineOf(const QVariant &note);
 
 // A kept UTC time in the reader's local time, "yyyy-MM-dd HH:mm:ss"; what is no time is shown
-// as it is. The zone is looked up once, not for every time.
+// as it is. The zone is looked up once, and its offset again only past one of its transitions,
+// so that a long listing converts its times by arithmetic.
 class LocalTimes
 {
 public:
-    QString operator()(const QString &saved) const;
+    QString operator()(const QString &saved);
 
 private:
+    int offsetAt(qint64 utcMs);
+
     QTimeZone m_zone = QTimeZone::systemTimeZone();
+    // The offset from UTC, in seconds, from m_fromMs up to m_toMs.
+    qint64 m_fromMs = 0;
+    qint64 m_toMs = 0;
+    int m_offset = 0;
 };

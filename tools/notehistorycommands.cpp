@@ -89,7 +89,7 @@ bool listHistory(const QString &book, const QString &section,
     }
     line(padded(u"Section"_s, nameWidth) + u"  "_s + padded(u"Version"_s, numberWidth) + u"  "_s
          + padded(u"Replaced"_s, 19) + u"  Text before"_s);
-    const LocalTimes localTime;
+    LocalTimes localTime;
     const bool listed = listVersions(
         file.connection(), id, ListOrder::OldestFirst,
         [&](const ListedVersion &version) {

@@ -112,7 +112,7 @@ frmNoteVersions::frmNoteVersions(const SqliteConnection &book, const QString &pa
 bool frmNoteVersions::fill()
 {
     lstVersions->clear();
-    const LocalTimes localTime;
+    LocalTimes localTime;
     QString error;
     const bool read = listVersions(
         m_book, m_section, ListOrder::NewestFirst,
