@@ -12,11 +12,13 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 
 using NoteHistory::keepBoth;
 
@@ -98,6 +100,8 @@ private slots:
     void mergeIsOneTransaction();
     void mergeReadsAReadOnlyFrom();
     void historyListsSectionTimeAndFirstLine();
+    void localTimesAsQtConvertsThem_data();
+    void localTimesAsQtConvertsThem();
     void historyFirstLineOfLongNotes_data();
     void historyFirstLineOfLongNotes();
     void restoreBringsBackAVersionAndKeepsTheCurrent();
@@ -420,6 +424,45 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
     lines.clear();
     QVERIFY2(listHistory(book, "5", &lines, &error), qPrintable(error));
     QCOMPARE(lines, QStringList{"No earlier version of the note of section V is kept."});
+}
+
+void tst_NoteHistory::localTimesAsQtConvertsThem_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const char *zone :
+         {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata", "UTC"})
+        QTest::newRow(zone) << QByteArray(zone);
+}
+
+void tst_NoteHistory::localTimesAsQtConvertsThem()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray ownZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restoreZone = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", ownZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+    LocalTimes localTime;
+    // Around the changes of summer time, a day's end, a year's end, and times kept otherwise.
+    for (const char *saved :
+         {"2026-03-29T00:59:59.999Z", "2026-03-29T01:00:00.000Z", "2026-10-25T00:59:59.000Z",
+          "2026-10-25T01:00:00.000Z", "2026-03-08T06:59:59.500Z", "2026-03-08T07:00:00.000Z",
+          "2026-11-01T05:59:59.000Z", "2026-11-01T06:00:00.000Z", "2026-04-04T14:59:59.000Z",
+          "2026-04-04T15:00:00.000Z", "2026-12-31T23:59:59.999Z", "1969-12-31T23:59:59.000Z",
+          "2026-06-15T12:00:00Z", "2026-06-15T12:00:00.000+02:00"}) {
+        const QString time = QString::fromLatin1(saved);
+        QCOMPARE(localTime(time), QDateTime::fromString(time, Qt::ISODateWithMs)
+                                      .toLocalTime()
+                                      .toString("yyyy-MM-dd HH:mm:ss"));
+    }
+    QCOMPARE(localTime("not a time"), QString("not a time"));
+    QCOMPARE(localTime("2026-13-01T00:00:00.000Z"), QString("2026-13-01T00:00:00.000Z"));
 }
 
 void tst_NoteHistory::historyFirstLineOfLongNotes_data()
