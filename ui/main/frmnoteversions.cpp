@@ -85,6 +85,8 @@ frmNoteVersions::frmNoteVersions(const SqliteConnection &book, const QString &pa
     lblStatus = new QLabel;
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setWordWrap(true);
+    // Shown once it has something to say.
+    lblStatus->hide();
     layout->addWidget(lblStatus);
 
     auto *buttons = new QHBoxLayout;
@@ -125,10 +127,16 @@ bool frmNoteVersions::fill()
         },
         &error);
     if (!read)
-        lblStatus->setText(u"The earlier versions cannot be read: %1."_s.arg(error));
+        showStatus(u"The earlier versions cannot be read: %1."_s.arg(error));
     else if (lstVersions->topLevelItemCount() == 0)
-        lblStatus->setText(u"No earlier version of this note is kept."_s);
+        showStatus(u"No earlier version of this note is kept."_s);
     return read;
+}
+
+void frmNoteVersions::showStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->setVisible(!text.isEmpty());
 }
 
 void frmNoteVersions::showVersion()
@@ -140,7 +148,7 @@ void frmNoteVersions::showVersion()
     if (item
         && !NoteHistory::version(m_book, m_section, item->data(0, Qt::UserRole).toLongLong(), kept,
                                  found, &error))
-        lblStatus->setText(u"This version cannot be read: %1."_s.arg(error));
+        showStatus(u"This version cannot be read: %1."_s.arg(error));
     txtVersion->setText(found ? kept.note.toString() : QString());
     cmdRestore->setEnabled(found);
     cmdCopy->setEnabled(found && !NoteHistory::isNoNote(kept.note));
@@ -162,13 +170,13 @@ void frmNoteVersions::cmdRestoreClick()
         return;
     }
     if (done.outcome == RestoreOutcome::Restored) {
-        lblStatus->setText(u"The version of %1 is the note again; the note it replaced is now the "
-                           "newest version."_s.arg(item->text(0)));
+        showStatus(u"The version of %1 is the note again; the note it replaced is now the "
+                   "newest version."_s.arg(item->text(0)));
         emit restored();
     } else if (done.outcome == RestoreOutcome::AlreadyTheNote) {
-        lblStatus->setText(u"The note is already the text of this version; nothing was changed."_s);
+        showStatus(u"The note is already the text of this version; nothing was changed."_s);
     } else {
-        lblStatus->setText(u"This version is no longer in the book file."_s);
+        showStatus(u"This version is no longer in the book file."_s);
     }
     fill();
     for (int row = 0; row < lstVersions->topLevelItemCount(); ++row) {

@@ -29,6 +29,7 @@ signals:
 private:
     bool fill();
     void showVersion();
+    void showStatus(const QString &text);
     void cmdRestoreClick();
     void cmdCopyClick();
 
