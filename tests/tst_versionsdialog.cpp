@@ -98,6 +98,7 @@ private slots:
     void mergeShowsWhatItWouldDoFirst();
     void mergeCancelledWritesNothing();
     void secondMergeChangesNothing();
+    void damagedOtherFileIsToldAndNothingWritten_data();
     void damagedOtherFileIsToldAndNothingWritten();
     void accessBookIsReadAndLeftAlone();
 };
@@ -311,25 +312,39 @@ void tst_VersionsDialog::secondMergeChangesNothing()
     QCOMPARE(fileBytes(h.bookPath()), merged);
 }
 
+void tst_VersionsDialog::damagedOtherFileIsToldAndNothingWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no database") << QByteArray(4096, 'x')
+                                 << "cannot be read: it is not a book database";
+    QTest::newRow("a damaged Access file")
+        << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, 'x')
+        << "is a Microsoft Access file that cannot be read";
+}
+
 void tst_VersionsDialog::damagedOtherFileIsToldAndNothingWritten()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
     Harness h;
     QVERIFY(h.writeBook(plainSections(2)));
     QVERIFY(h.start());
     const QString other = h.dir.filePath("damaged.mdb");
     QFile file(other);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
+    file.write(bytes);
     file.close();
     const QByteArray before = fileBytes(h.bookPath());
     h.dialogs.openPaths = {other};
     h.item("mnuTools(9)")->trigger();
     QCOMPARE(h.prompter.messages.size(), 1);
     QCOMPARE(h.prompter.messages[0].icon, Prompter::Icon::Critical);
-    QVERIFY2(h.prompter.messages[0].text.contains("cannot be read: it is not a book database"),
-             qPrintable(h.prompter.messages[0].text));
+    QVERIFY2(h.prompter.messages[0].text.contains(told), qPrintable(h.prompter.messages[0].text));
     QVERIFY(h.prompter.questions.isEmpty());
     QCOMPARE(fileBytes(h.bookPath()), before);
+    QCOMPARE(fileBytes(other), bytes);
+    QCOMPARE(entriesOf(h.dir.path()), QStringList({"cwd", "damaged.mdb", "home"}));
 }
 
 void tst_VersionsDialog::accessBookIsReadAndLeftAlone()
