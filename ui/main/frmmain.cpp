@@ -8,6 +8,7 @@
 #include "app/titles.h"
 #include "data/accessbook.h"
 #include "data/bookcopy.h"
+#include "data/notesbook.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
@@ -794,11 +795,12 @@ void frmMain::showNoteVersions()
                                   title());
         return;
     }
-    const QVariant id = set.field(QStringLiteral("ID"));
-    const QString roman = set.field(QStringLiteral("roman")).toString().trimmed();
-    auto *versions = new frmNoteVersions(
-        set.database().connection(), datMain->databaseName(), id,
-        roman.isEmpty() ? QStringLiteral("ID ") + id.toString() : roman, m_seams.prompter, this);
+    const NoteSection section{0,
+                              set.field(QStringLiteral("ID")),
+                              set.field(QStringLiteral("roman")).toString().trimmed(),
+                              {}};
+    auto *versions = new frmNoteVersions(set.database().connection(), datMain->databaseName(),
+                                         section.id, sectionName(section), m_seams.prompter, this);
     connect(versions, &frmNoteVersions::restored, datMain, &DataControl::showWrittenElsewhere);
     versions->show();
 }
@@ -807,6 +809,12 @@ void frmMain::mergeNotesFromOtherFile()
 {
     if (datMain->databaseName().isEmpty())
         return;
+    if (datMain->isReadOnly()) {
+        m_seams.prompter.information(QStringLiteral("Notes cannot be kept in this book file: it "
+                                                    "cannot be written."),
+                                     title());
+        return;
+    }
     if (!saveNotes()) {
         m_seams.prompter.critical(QStringLiteral("Your note could not be saved just now, so no "
                                                  "notes are carried over. Please try again in a "
