@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -56,12 +57,14 @@ QStringList historyOf(const QString &path, qint64 id)
     return texts;
 }
 
-// A book whose section 1 has the note "Third text" and two earlier versions.
+// A book whose section 1 has the note "Third text" and three earlier versions, the first of
+// them from before it had a note.
 bool writeBookWithVersions(Harness &h)
 {
     QList<FixtureSection> sections = plainSections(3);
     sections[0].note = "Third text";
     return h.writeBook(sections)
+           && keepVersion(h.bookPath(), 1, QVariant(), "2026-12-19T09:00:00.000Z")
            && keepVersion(h.bookPath(), 1, "First text\r\nwith a second line",
                           "2026-12-20T09:00:00.000Z")
            && keepVersion(h.bookPath(), 1, "Second text", "2026-12-21T09:00:00.000Z")
@@ -155,14 +158,29 @@ void tst_VersionsDialog::listsNewestFirstWithTheWholeText()
     QVERIFY(dialog->isModal());
     auto *list = dialog->findChild<QTreeWidget *>("lstVersions");
     auto *text = dialog->findChild<TextBox *>("txtVersion");
-    QCOMPARE(firstLines(list), QStringList({"Second text", "First text …"}));
+    QCOMPARE(firstLines(list), QStringList({"Second text", "First text …", "(no note)"}));
     QCOMPARE(list->topLevelItem(1)->text(2), QString("30"));
     QCOMPARE(text->text(), QString("Second text"));
     QVERIFY(text->isReadOnly());
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(text->text(), QString("First text\r\nwith a second line"));
+    QVERIFY(dialog->findChild<QPushButton *>("cmdCopy")->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(text->text(), QString());
+    QVERIFY(!dialog->findChild<QPushButton *>("cmdCopy")->isEnabled());
+    QVERIFY(dialog->findChild<QPushButton *>("cmdRestore")->isEnabled());
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(!h.window->findChild<frmNoteVersions *>());
+
+    // A section without versions says so, and has nothing to restore.
+    h.clickArrow("last");
+    dialog = openVersions(h);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QTreeWidget *>("lstVersions")->topLevelItemCount(), 0);
+    QCOMPARE(dialog->findChild<QLabel *>("lblStatus")->text(),
+             QString("No earlier version of this note is kept."));
+    QVERIFY(!dialog->findChild<QPushButton *>("cmdRestore")->isEnabled());
+    QVERIFY(!dialog->findChild<QPushButton *>("cmdCopy")->isEnabled());
 }
 
 void tst_VersionsDialog::restoreKeepsTheReplacedNote()
@@ -177,11 +195,12 @@ void tst_VersionsDialog::restoreKeepsTheReplacedNote()
     dialog->findChild<QPushButton *>("cmdRestore")->click();
 
     QCOMPARE(storedNote(h.bookPath(), 1), QVariant("First text\r\nwith a second line"));
-    QCOMPARE(historyOf(h.bookPath(), 1),
-             QStringList({"First text\r\nwith a second line", "Second text", "Third text"}));
+    QCOMPARE(historyOf(h.bookPath(), 1), QStringList({"NULL", "First text\r\nwith a second line",
+                                                      "Second text", "Third text"}));
     QCOMPARE(historyOf(h.bookPath(), 2), QStringList{"Of another section"});
     // The replaced note is the newest version, and the note box shows the restored one.
-    QCOMPARE(firstLines(list), QStringList({"Third text", "Second text", "First text …"}));
+    QCOMPARE(firstLines(list),
+             QStringList({"Third text", "Second text", "First text …", "(no note)"}));
     QCOMPARE(h.control<TextBox>("txtNote")->text(), QString("First text\r\nwith a second line"));
     QVERIFY(h.prompter.messages.isEmpty());
 
@@ -202,7 +221,8 @@ void tst_VersionsDialog::unsavedTextIsSavedFirst()
     QVERIFY(dialog);
     QCOMPARE(storedNote(h.bookPath(), 1), QVariant("Typed just now"));
     auto *list = dialog->findChild<QTreeWidget *>("lstVersions");
-    QCOMPARE(firstLines(list), QStringList({"Third text", "Second text", "First text …"}));
+    QCOMPARE(firstLines(list),
+             QStringList({"Third text", "Second text", "First text …", "(no note)"}));
     list->setCurrentItem(list->topLevelItem(2));
     dialog->findChild<QPushButton *>("cmdRestore")->click();
     QCOMPARE(storedNote(h.bookPath(), 1), QVariant("First text\r\nwith a second line"));
