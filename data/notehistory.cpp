@@ -24,6 +24,8 @@ bool failed(const SqliteStatement &statement, QString *error)
     return true;
 }
 
+} // namespace
+
 bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
 {
     SqliteStatement table(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
@@ -31,8 +33,6 @@ bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
     present = table.step();
     return !failed(table, error);
 }
-
-} // namespace
 
 bool ensureTable(SqliteConnection &connection, QString *error)
 {
@@ -62,26 +62,6 @@ bool keep(SqliteConnection &connection, const QVariant &section, const QVariant 
     if (keptAs)
         *keptAs = sqlite3_last_insert_rowid(connection.handle());
     return true;
-}
-
-bool versions(const SqliteConnection &connection, const QVariant &section,
-              std::vector<Version> &found, QString *error)
-{
-    found.clear();
-    bool present = false;
-    if (!hasTable(connection, present, error))
-        return false;
-    if (!present)
-        return true;
-    SqliteStatement select(connection,
-                           QStringLiteral("SELECT ID, section, saved, note FROM tblNoteHistory "
-                                          "WHERE ?1 IS NULL OR section = ?1 ORDER BY section, ID"));
-    select.bind(1, section);
-    while (select.step()) {
-        found.push_back({select.column(0).toLongLong(), select.column(1),
-                         select.column(2).toString(), select.column(3)});
-    }
-    return !failed(select, error);
 }
 
 bool version(const SqliteConnection &connection, const QVariant &section, qint64 id, Version &kept,

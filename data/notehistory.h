@@ -15,6 +15,9 @@
 // text as it stood before (NULL for a section that had none). tblMain itself never changes.
 namespace NoteHistory {
 
+// Whether the file has tblNoteHistory.
+bool hasTable(const SqliteConnection &connection, bool &present, QString *error);
+
 // Creates tblNoteHistory, and its index by section, when the file has none yet.
 bool ensureTable(SqliteConnection &connection, QString *error);
 
@@ -32,11 +35,6 @@ struct Version
     QString saved;
     QVariant note;
 };
-
-// The versions kept of section `section` (tblMain.ID), or of every section when it is null,
-// by section and then oldest first. A file without tblNoteHistory has none.
-bool versions(const SqliteConnection &connection, const QVariant &section,
-              std::vector<Version> &found, QString *error);
 
 // Version `id` of section `section` alone; `found` is false when that section has no such
 // version.

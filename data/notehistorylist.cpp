@@ -37,13 +37,9 @@ QString firstLine(const QVariant &note, bool cut)
 bool listVersions(const SqliteConnection &connection, const QVariant &section, ListOrder order,
                   const std::function<void(const ListedVersion &)> &row, QString *error)
 {
-    SqliteStatement table(connection, u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                      "name = 'tblNoteHistory'"_s);
-    const bool present = table.step();
-    if (!table.error().isEmpty()) {
-        *error = table.error();
+    bool present = false;
+    if (!NoteHistory::hasTable(connection, present, error))
         return false;
-    }
     if (!present)
         return true;
     // Only the beginning of each text is read: a listing of long notes holds none of them.

@@ -2,10 +2,10 @@
 #include "tools/notehistorycommands.h"
 
 #include "data/notehistory.h"
-#include "tools/lockedbook.h"
 #include "data/notehistorylist.h"
 #include "data/noterestore.h"
 #include "data/notesbook.h"
+#include "tools/lockedbook.h"
 
 #include <QHash>
 
@@ -25,13 +25,8 @@ bool columnWidths(const SqliteConnection &connection, const QVariant &section,
                   const QHash<qint64, QString> &names, qsizetype &nameWidth, qsizetype &numberWidth,
                   bool &any, QString *error)
 {
-    SqliteStatement table(connection, u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                      "name = 'tblNoteHistory'"_s);
-    any = table.step();
-    if (!table.error().isEmpty()) {
-        *error = table.error();
+    if (!NoteHistory::hasTable(connection, any, error))
         return false;
-    }
     if (!any)
         return true;
     SqliteStatement sections(connection, u"SELECT section, max(ID) FROM tblNoteHistory WHERE ?1 "
