@@ -111,7 +111,7 @@ frmNoteVersions::frmNoteVersions(const SqliteConnection &book, const QString &pa
     lstVersions->setFocus();
 }
 
-bool frmNoteVersions::fill()
+void frmNoteVersions::fill()
 {
     lstVersions->clear();
     LocalTimes localTime;
@@ -130,7 +130,6 @@ bool frmNoteVersions::fill()
         showStatus(u"The earlier versions cannot be read: %1."_s.arg(error));
     else if (lstVersions->topLevelItemCount() == 0)
         showStatus(u"No earlier version of this note is kept."_s);
-    return read;
 }
 
 void frmNoteVersions::showStatus(const QString &text)

@@ -27,7 +27,7 @@ signals:
     void restored();
 
 private:
-    bool fill();
+    void fill();
     void showVersion();
     void showStatus(const QString &text);
     void cmdRestoreClick();
