@@ -67,6 +67,46 @@ Criterion foldedCriterion(const Criterion &criterion)
                       criterion);
 }
 
+QString followedMessage(const QString &path, const QStringList &numerals)
+{
+    const bool one = numerals.size() == 1;
+    return QStringLiteral("The book file %1 was replaced by another program (a sync tool, "
+                          "perhaps) while you were writing. ")
+               .arg(QDir::toNativeSeparators(path))
+           + (one ? QStringLiteral("Your note of section ")
+                  : QStringLiteral("Your notes of sections "))
+           + numerals.join(QStringLiteral(", "))
+           + (one ? QStringLiteral(" is") : QStringLiteral(" are"))
+           + QStringLiteral(" written into the file now there.");
+}
+
+// What kept a note from the file, in the reader's words rather than the database's.
+QString whyNotSaved(const QString &error)
+{
+    if (error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy")))
+        return QStringLiteral("another program is using the book file");
+    if (error.contains(QLatin1String("readonly")) || error.contains(QLatin1String("read-only")))
+        return QStringLiteral("the book file cannot be written now");
+    return error;
+}
+
+QString notSavedMessage(const QString &path, const QString &section, const QString &error,
+                        bool gone)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString note = section.isEmpty() ? QStringLiteral("Your note")
+                                           : QStringLiteral("Your note of section ") + section;
+    if (gone)
+        return note + QStringLiteral(" is not saved yet: the book file ") + shown
+               + QStringLiteral(" is no longer there (deleted, or its folder moved or renamed). "
+                                "Orsavine keeps your notes and writes them into the book file as "
+                                "soon as it is back.");
+    return note + QStringLiteral(" is not saved in ") + shown + QStringLiteral(" yet: ")
+           + whyNotSaved(error)
+           + QStringLiteral(". Orsavine keeps it and saves it by itself as soon as the file lets "
+                            "it; nothing is lost.");
+}
+
 QString keptBothMessage(const QStringList &numerals)
 {
     const bool one = numerals.size() == 1;
@@ -74,8 +114,9 @@ QString keptBothMessage(const QStringList &numerals)
            + numerals.join(QStringLiteral(", "))
            + (one ? QStringLiteral(" was") : QStringLiteral(" were"))
            + QStringLiteral(" changed in the book file by another program while you were "
-                            "editing. Both texts are kept: yours first, then the other one "
-                            "below a marked line.");
+                            "editing. Both texts are kept: yours first, then what the other "
+                            "program wrote, below a marked line; the note as it stood before is "
+                            "kept among its earlier versions.");
 }
 
 } // namespace
@@ -290,7 +331,7 @@ void RecordSet::setCurrentNote(const QString &note)
         // Showing a note in the box is no edit: a NULL note stays NULL.
         if (row.data.note.toString() == note)
             return;
-        pending = m_pendingNotes.insert(rowid, {note, row.data.note});
+        pending = m_pendingNotes.insert(rowid, {note, row.data.note, row.data.id});
     }
     pending->text = note;
     row.data.note = note;
@@ -342,8 +383,11 @@ bool RecordSet::writeNotes(bool retryFailed)
     // Collected first and reported after the loop: a handler of noteWriteFailed may run an
     // event loop that edits the note again.
     QString failure;
+    QString failedSection;
     QStringList keptBoth;
+    QStringList carried;
     bool failed = false;
+    bool currentRewritten = false;
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
         if (!retryFailed && m_reportedFailures.contains(rowid)) {
@@ -353,31 +397,83 @@ bool RecordSet::writeNotes(bool retryFailed)
         QString error;
         const PendingNote pending = m_pendingNotes.value(rowid);
         NoteWrite written;
-        if (m_database.writeNote(rowid, pending.text, pending.readAs, written, &error)) {
+        if (m_database.writeNote(rowid, pending.section, pending.text, pending.readAs, written,
+                                 &error)) {
             m_pendingNotes.remove(rowid);
             m_reportedFailures.remove(rowid);
             Row *row = rowOf(rowid);
             if (row) {
                 row->data.note = written.stored;
                 row->foldedNote.reset();
+                // The box must show what the file holds now, or the next key would write the
+                // box's older text over it.
+                currentRewritten |= row == currentRow() && written.stored != QVariant(pending.text);
             }
+            const QString name =
+                row ? row->data.roman.toString().trimmed() : QString::number(rowid);
             if (written.keptBoth)
-                keptBoth << (row ? row->data.roman.toString().trimmed() : QString::number(rowid));
+                keptBoth << name;
+            carried << name;
             continue;
         }
         failed = true;
         // Every move tries again; the reader hears of each note's failure once.
-        if (failure.isEmpty() && !m_reportedFailures.contains(rowid))
+        if (failure.isEmpty() && !m_reportedFailures.contains(rowid)) {
             failure = error;
+            const Row *row = rowOf(rowid);
+            failedSection = row ? row->data.roman.toString().trimmed() : pending.section.toString();
+        }
         m_reportedFailures.insert(rowid);
     }
-    if (!keptBoth.isEmpty())
+    if (currentRewritten)
+        emit currentNoteRewritten();
+    // One notice for one meeting: the replaced file, and what the reader's text met in it.
+    const bool followed = m_database.replacements() != m_replacementsTold;
+    m_replacementsTold = m_database.replacements();
+    if (followed && !carried.isEmpty())
+        emit bookFileFollowed(
+            followedMessage(m_database.path(), carried)
+            + (keptBoth.isEmpty() ? QString() : QStringLiteral(" ") + keptBothMessage(keptBoth)));
+    else if (!keptBoth.isEmpty())
         emit notesKeptBoth(keptBothMessage(keptBoth));
     if (failure.isEmpty())
         return !failed;
-    emit noteWriteFailed(QStringLiteral("Your note could not be saved in %1: %2.")
-                             .arg(QDir::toNativeSeparators(m_database.path()), failure));
+    emit noteWriteFailed(notSavedMessage(m_database.path(), failedSection, failure,
+                                         m_database.fileState() == BookFileState::Gone));
     return false;
+}
+
+BookFileState RecordSet::followBookFile()
+{
+    const BookFileState state = m_database.fileState();
+    if (state != BookFileState::Replaced)
+        return state;
+    QString error;
+    if (!m_database.followFile(&error))
+        return m_database.fileState();
+    // The notes of the file now there, and the reader's edits written into it.
+    lookForOtherWrites();
+    writeNotes(true);
+    return BookFileState::Same;
+}
+
+QList<UnsavedNote> RecordSet::unsavedNotes() const
+{
+    QList<UnsavedNote> notes;
+    for (auto pending = m_pendingNotes.cbegin(); pending != m_pendingNotes.cend(); ++pending) {
+        const auto row = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) {
+            return r.data.rowid == pending.key();
+        });
+        const QString numeral =
+            row == m_rows.end() ? QString() : row->data.roman.toString().trimmed();
+        notes.append({numeral.isEmpty() ? pending->section.toString() : numeral, pending->text});
+    }
+    return notes;
+}
+
+RecordSet::Row *RecordSet::currentRow()
+{
+    return eof() || bof() ? nullptr : &m_rows[m_position];
 }
 
 bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const

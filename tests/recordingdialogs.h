@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Answers each dialog from its queue (a cancel when the queue is empty) and records the
-// save and open dialogs' titles and how often each dialog was shown.
+// save dialogs' titles and suffix choices, the open dialogs' titles, and how often each
+// dialog was shown.
 class RecordingDialogs : public SystemDialogs
 {
 public:
@@ -26,9 +27,10 @@ public:
         ++printDialogs;
         return copies.isEmpty() ? std::nullopt : copies.takeFirst();
     }
-    std::optional<QString> showSave(const QString &title) override
+    std::optional<QString> showSave(const QString &title, TypedName typedName) override
     {
         saveTitles.append(title);
+        saveTypedNames.append(typedName);
         return savePaths.isEmpty() ? std::nullopt : savePaths.takeFirst();
     }
     std::optional<QString> showOpenBook(const QString &title) override
@@ -47,5 +49,6 @@ public:
     QList<Font> fontsShown;
     int printDialogs = 0;
     QStringList saveTitles;
+    QList<TypedName> saveTypedNames;
     QStringList openTitles;
 };

@@ -6,13 +6,13 @@
 #include "fixturebook.h"
 #include "sharedfixtures.h"
 #include "platform/qtsettingsstore.h"
+#include "platform/windowsystem.h"
 #include "testseams.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -83,6 +83,8 @@ class tst_StartSequence : public QObject
 private slots:
     void init();
     void cleanup();
+    void windowSystem_data();
+    void windowSystem();
     void startsShowsTheBookAndSavesOnClose();
     void missingBookEndsWithoutSettings();
     void terminationSignalEndsAsExitDoes_data();
@@ -136,9 +138,9 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     QCOMPARE(store.writeOrder.size(), 50);
     QCOMPARE(store.read("Settings", "ParagraphsPerPage", ""), QString("2"));
     // A copy started next finds the way free.
-    QLockFile next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
-    QVERIFY(next.tryLock());
-    QLockFile nextOnTheBook(bookLockPath(m_dir->filePath("cwd/Vestorin.mdb")));
+    FileLock next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"), FileLock::Kind::LockFile);
+    QCOMPARE(next.tryLock(), FileLock::Outcome::Locked);
+    BookLock nextOnTheBook(m_dir->filePath("cwd/Vestorin.mdb"), BookLock::Holder::Program);
     QVERIFY(nextOnTheBook.tryLock());
 }
 
@@ -216,11 +218,18 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     const QString book = m_dir->filePath("cwd/Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(QDir().mkpath(m_dir->filePath("home/.config/Vestorin")));
-    QLockFile first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
-    QVERIFY(first.tryLock());
+    FileLock first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"), FileLock::Kind::LockFile);
+    QCOMPARE(first.tryLock(), FileLock::Outcome::Locked);
 
     TestSeams test;
-    QCOMPARE(runProgram(test.seams()), 1);
+    // A copy that ignored the lock would run on: its window is closed, and the test fails.
+    bool shown = false;
+    const int code = runUntilShown(test.seams(), [&shown](QWidget *main) {
+        shown = true;
+        main->close();
+    });
+    QVERIFY2(!shown, "the second copy opened its window");
+    QCOMPARE(code, 1);
     QCOMPARE(test.prompter.messages.size(), 1);
     QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
     QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));
@@ -238,7 +247,7 @@ void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = fileBytes(book);
-    QLockFile other(bookLockPath(book));
+    BookLock other(book, BookLock::Holder::Program);
     QVERIFY(other.tryLock());
 
     TestSeams test;
@@ -257,6 +266,31 @@ void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
     QCOMPARE(entriesOf(m_dir->filePath("cwd")), (QStringList{"Vestorin.mdb", "Vestorin.mdb.lock"}));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Vestorin")));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("home/.config/Vestorin")));
+}
+
+void tst_StartSequence::windowSystem_data()
+{
+    QTest::addColumn<QByteArray>("asked");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("x11");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("X11 desktop") << QByteArray() << QByteArray() << QByteArray(":0")
+                                 << QByteArray();
+    QTest::newRow("Wayland desktop running X11 programs")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+    QTest::newRow("named by the reader") << QByteArray("wayland") << QByteArray("wayland-0")
+                                         << QByteArray(":0") << QByteArray("wayland");
+}
+
+void tst_StartSequence::windowSystem()
+{
+    QFETCH(QByteArray, asked);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, x11);
+    QFETCH(QByteArray, chosen);
+    QCOMPARE(windowSystemToAsk(asked, wayland, x11), chosen);
 }
 
 int main(int argc, char *argv[])

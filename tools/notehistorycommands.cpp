@@ -71,7 +71,10 @@ bool listHistory(const QString &book, const QString &section,
     qsizetype numberWidth = 7;
     bool any = false;
     const auto unreadable = [&] {
-        *error = book + u": the earlier versions cannot be read ("_s + *error + u')';
+        // The words for a table of another program's say all there is to say.
+        if (NoteHistory::tableProblem(file.connection()).isEmpty())
+            *error = u"the earlier versions cannot be read ("_s + *error + u')';
+        *error = book + u": "_s + *error;
         return false;
     };
     if (!columnWidths(file.connection(), id, names, nameWidth, numberWidth, any, error))

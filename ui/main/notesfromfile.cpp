@@ -3,6 +3,7 @@
 
 #include "app/titles.h"
 #include "data/accessbook.h"
+#include "data/bookdatabase.h"
 #include "data/notesbook.h"
 #include "data/notesmerge.h"
 #include "platform/prompter.h"
@@ -39,9 +40,10 @@ QString reasonFor(const QString &file, const QString &error)
 
 } // namespace
 
-void mergeNotesFromFile(const Seams &seams, const SqliteConnection &book, const QString &path,
-                        const QString &bookTool, const std::function<void()> &written)
+void mergeNotesFromFile(const Seams &seams, BookDatabase &book, const QString &bookTool,
+                        const std::function<void()> &written)
 {
+    const QString path = book.path();
     const std::optional<QString> chosen =
         seams.dialogs.showOpenBook(u"Notes from another book file"_s);
     if (!chosen)
@@ -88,7 +90,7 @@ void mergeNotesFromFile(const Seams &seams, const SqliteConnection &book, const 
 
     NotesMerge merge;
     QString error;
-    if (!previewMerge(book, from, merge, &error)) {
+    if (!previewMerge(book.connection(), from, merge, &error)) {
         seams.prompter.critical(
             u"The notes of this book cannot be read: %1. Nothing was changed."_s.arg(error),
             title());
@@ -101,12 +103,9 @@ void mergeNotesFromFile(const Seams &seams, const SqliteConnection &book, const 
     if (!seams.prompter.askYesNo(mergeQuestion(other, merge), title()))
         return;
 
-    SqliteConnection into;
-    if (!openNotesBook(into, path, true, &error)
-        || !mergeNotesInto(into, from, u"from "_s + shown(other), merge, &error)) {
-        seams.prompter.critical(u"The notes could not be carried over: %1. Nothing was "
-                                "changed."_s.arg(reasonFor(path, error)),
-                                title());
+    if (!book.mergeNotes(from, u"from "_s + shown(other), merge, &error)) {
+        seams.prompter.critical(
+            u"The notes could not be carried over: %1. Nothing was changed."_s.arg(error), title());
         return;
     }
     if (merge.changed() > 0)
