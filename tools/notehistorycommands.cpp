@@ -53,7 +53,7 @@ bool listHistory(const QString &book, const QString &section,
 {
     LockedBook file;
     std::vector<NoteSection> sections;
-    if (!file.open(book, false, error) || !readNoteSections(file.connection(), sections, error))
+    if (!file.open(book, false, error) || !readSectionNames(file.connection(), sections, error))
         return false;
     const NoteSection *named = nullptr;
     if (!section.isEmpty()) {
