@@ -184,8 +184,21 @@ expect("bookmarks with two rows",
 keys("^Bookmarks$", "alt+c")
 gone("^Bookmarks$")
 
-wizard = "^19-Day Feast Preparation Wizard$"
+versions = "^Earlier versions of this note$"
+keys(main_title, "alt+t", "Up", "Up", "Return")
+check(versions, "note versions")
+keys(versions, "Escape")
+gone(versions)
+
+other = "^Notes from another book file$"
 keys(main_title, "alt+t", "Up", "Return")
+check(other, "another book's file dialog")
+keys(other, "Escape")
+gone(other)
+
+# The wizard is the third item from the end of the Tools menu.
+wizard = "^19-Day Feast Preparation Wizard$"
+keys(main_title, "alt+t", "Up", "Up", "Up", "Return")
 expect("Feast wizard", window(wizard).getRole() == pyatspi.ROLE_DIALOG,
        f"the wizard is a {window(wizard).getRoleName()}, not a dialog")
 for step in (1, 2, 3):

@@ -277,14 +277,21 @@ void DataControl::retry()
     if (!m_recordset)
         return;
     // Once the file answers again, what it refused is shown, whatever has asked it since.
+    showWrittenElsewhere();
+    if (m_recordset->hasPendingNotes())
+        saveNotes();
+    retryLater();
+}
+
+void DataControl::showWrittenElsewhere()
+{
+    if (!m_recordset)
+        return;
     m_recordset->readAgain();
     if (!m_recordset->readRefused()) {
         showBoundNote();
         emit textReadAgain();
     }
-    if (m_recordset->hasPendingNotes())
-        saveNotes();
-    retryLater();
 }
 
 void DataControl::retryLater()

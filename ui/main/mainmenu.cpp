@@ -119,7 +119,10 @@ MainMenu buildMainMenu(QMenuBar *bar)
               {3, "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
               {4, "&Goto Page...", QKeySequence(Qt::Key_F5)},
               {5, "-"},
-              {6, "&Feast Preparation Wizard..."}});
+              {6, "&Feast Preparation Wizard..."},
+              {7, "-"},
+              {8, "Earlier &versions of this note..."},
+              {9, "&Notes from another book file..."}});
 
     QMenu *bookmarks = addMenu(bar, menu, 4, "&BookMark");
     addItems(bookmarks, "mnuBookMark", menu.mnuBookMark,

@@ -21,7 +21,7 @@ struct MainMenu
     std::array<QAction *, 6> mnuView{};
     std::array<QAction *, 11> mnuPara{};
     std::array<QAction *, 5> mnuFont{};
-    std::array<QAction *, 7> mnuTools{};
+    std::array<QAction *, 10> mnuTools{};
     std::array<QAction *, 12> mnuBookMark{};
     std::array<QAction *, 5> mnuHelp{};
 
