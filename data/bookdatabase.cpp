@@ -411,7 +411,8 @@ bool BookDatabase::writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite
     if (stored.toString() == text)
         return true;
     const bool sameRun = m_lastWrite && m_lastWrite->rowid == rowid && !stored.isNull()
-                         && m_lastWrite->note == stored.toString();
+                         && m_lastWrite->note == stored.toString()
+                         && NoteHistory::runGoesOn(m_connection, section, stored.toString(), text);
     if (!sameRun && !NoteHistory::keep(m_connection, section, stored, error))
         return false;
     SqliteStatement update(m_connection,

@@ -4,6 +4,7 @@
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
 #include "platform/twips.h"
+#include "ui/main/contrast.h"
 #include "ui/main/textbox.h"
 
 #include <QApplication>
@@ -515,8 +516,11 @@ void tst_Bookmarks::editLayout()
     frmBookMark edit(state, prompter);
     QCOMPARE(edit.windowTitle(), QString("Bookmarks"));
     QCOMPARE(in<QWidget>(&edit, control)->geometry(), twips::toPixels(twipsRect));
-    QCOMPARE(in<QLabel>(&edit, "lblSection(0)")->palette().color(QPalette::WindowText),
-             QColor(Qt::red));
+    // Red, deep enough to read on the frame's grey.
+    const QColor red = in<QLabel>(&edit, "lblSection(0)")->palette().color(QPalette::WindowText);
+    QCOMPARE(red.hsvHue(), 0);
+    QCOMPARE(red.green(), red.blue());
+    QVERIFY(contrastRatio(red, QColor(0xC0, 0xC0, 0xC0)) >= kReadableContrast);
 }
 
 QTEST_MAIN(tst_Bookmarks)

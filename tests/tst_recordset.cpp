@@ -40,6 +40,7 @@ private slots:
     void andBindsBeforeOr_data();
     void andBindsBeforeOr();
     void noteWrittenBeforeTheNextRecord();
+    void noteSearchReadsNotesFromTheFile();
     void noteWrittenWhenTheSetGoes();
     void textsReadBackWithEveryCharacter();
     void refusedNoteStaysPending_data();
@@ -482,6 +483,23 @@ void tst_RecordSet::andBindsBeforeOr()
     QCOMPARE(m_set->eof() && m_set->bof(), ids.isEmpty());
     QCOMPARE(m_set->recordCount(), ids.size());
     QCOMPARE(idsOf(*m_set), ids);
+}
+
+void tst_RecordSet::noteSearchReadsNotesFromTheFile()
+{
+    QList<FixtureSection> sections = plainSections(4);
+    sections[1].note = QVariant();
+    sections[2].note = "Ásbjörn's note";
+    sections[3].note = "";
+    openBook(sections);
+    m_set->findFirst(NoteContains{"SBJÖRN'S"});
+    QCOMPARE(currentId(*m_set), 3);
+    m_set->findFirst(NoteContains{"asbjorn"});
+    QVERIFY(m_set->noMatch());
+    // What another program writes into a note not yet read is found.
+    QVERIFY(executeSql(m_path, "UPDATE tblMain SET note = 'Written elsewhere' WHERE ID = 4"));
+    m_set->findFirst(NoteContains{"ELSEWHERE"});
+    QCOMPARE(currentId(*m_set), 4);
 }
 
 void tst_RecordSet::noteWrittenBeforeTheNextRecord()

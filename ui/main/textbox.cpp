@@ -3,11 +3,14 @@
 
 #include "ui/main/notelength.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -157,4 +160,16 @@ void TextBox::select(int start, int length)
     cursor.setPosition(toDocument(start));
     cursor.setPosition(toDocument(start + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_contextActions.isEmpty()) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    menu->addSeparator();
+    menu->addActions(m_contextActions);
+    menu->exec(event->globalPos());
 }
