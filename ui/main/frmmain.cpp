@@ -6,8 +6,8 @@
 #include "app/settings.h"
 #include "app/singlecopy.h"
 #include "app/titles.h"
+#include "ui/main/bookopener.h"
 #include "data/accessbook.h"
-#include "data/bookcopy.h"
 #include "data/notesbook.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
@@ -24,7 +24,6 @@
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/frmnoteversions.h"
-#include "ui/main/frmprogress.h"
 #include "ui/main/notebar.h"
 #include "ui/main/notesfromfile.h"
 #include "ui/main/noticebar.h"
@@ -50,7 +49,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -224,7 +222,7 @@ void frmMain::connectControls()
                     datMain->checkBookFile();
             });
     datMain->bindNote(txtNote);
-    txtNote->setContextActions({m_menu.mnuTools[8]});
+    txtNote->setContextActions({m_menu.mnuTools[MenuIndex::NoteVersions]});
     // Told once the key or paste has returned: a box inside the edit would take its keys.
     connect(
         txtNote, &TextBox::editRefused, this,
@@ -269,13 +267,18 @@ void frmMain::connectControls()
 bool frmMain::Load()
 {
     InitFixedTables(m_state);
-    if (!LocateBookDatabase() || m_loadCancelled)
+    BookOpener opener(m_seams.prompter, m_roots, m_singleCopy, m_bookTool, m_loadCancelled);
+    if (!opener.open(*datMain) || m_loadCancelled)
         return false;
+    // Told without taking the keys: these come while the reader types.
+    for (auto told :
+         {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth, &RecordSet::bookFileFollowed})
+        connect(&datMain->recordset(), told, m_notice, &NoticeBar::showNotice);
 
     for (int n = 1; n <= kSectionCount; ++n)
         cmbGoto->addItem(m_state.SectionNumerals[n]);
     m_state.displaySettings.NoteHeight = 700;
-    m_menu.mnuView[2]->setChecked(m_state.displaySettings.ViewNote);
+    m_menu.mnuView[MenuIndex::NoteWindow]->setChecked(m_state.displaySettings.ViewNote);
     RebuildBookmarkMenu();
     hsbMain->setRange(1, kSectionCount);
     const int perPage = m_state.displaySettings.ParagraphsPerPage;
@@ -286,87 +289,6 @@ bool frmMain::Load()
     return true;
 }
 
-bool frmMain::LocateBookDatabase()
-{
-    const QStringList candidates = bookDatabaseCandidates(m_roots);
-    // A conversion broken off by a crash leaves the book under another name: put it right first.
-    for (const QString &candidate : candidates) {
-        if (const QString notice = finishInterruptedConversion(candidate); !notice.isEmpty())
-            m_seams.prompter.information(notice, programTitle());
-    }
-    const QString databaseName = chooseBookDatabase(candidates, FileExists);
-    // The chosen candidate has just passed FileExists; none chosen is the failed final test.
-    if (databaseName.isEmpty()) {
-        m_seams.prompter.critical(bookNotFoundMessage(candidates), programTitle());
-        return false;
-    }
-    const QString shownBook = QDir::toNativeSeparators(QFileInfo(databaseName).absoluteFilePath());
-    // Reading a pipe or a device could wait for ever or never end.
-    if (!isRegularFile(databaseName)) {
-        m_seams.prompter.critical(
-            QStringLiteral("The book file %1 is not a plain file but a pipe, a device or the "
-                           "like, so Orsavine does not open it.\r\n\r\nPlease put your book "
-                           "file in its place and start Orsavine again.")
-                .arg(shownBook),
-            programTitle());
-        return false;
-    }
-    // Before anything is converted, copied or written, so that a second copy changes nothing.
-    if (m_singleCopy && !m_singleCopy->claim(databaseName)) {
-        const QString holder = m_singleCopy->holder();
-        m_seams.prompter.critical(
-            QStringLiteral("Orsavine is already running, or the book tool is changing the book. "
-                           "Use the window that is open, or close it and start again: two "
-                           "copies would overwrite each other's notes in ")
-                + shownBook + QStringLiteral(".")
-                + (holder.isEmpty() ? QString()
-                                    : QStringLiteral("\r\n\r\nThe book is held by ") + holder
-                                          + QStringLiteral(".")),
-            programTitle());
-        return false;
-    }
-    if (isAccessDatabase(databaseName) && !convertBook(databaseName))
-        return false;
-    QString problem;
-    if (!datMain->open(databaseName, &problem)) {
-        m_seams.prompter.critical(
-            QStringLiteral("The book file %1 cannot be used: %2.").arg(shownBook, problem),
-            programTitle());
-        return false;
-    }
-    if (datMain->isReadOnly())
-        offerWritableCopy();
-    if (const QString problem = datMain->historyProblem(); !problem.isEmpty())
-        m_seams.prompter.information(problem, programTitle());
-    if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
-        m_seams.prompter.information(merged, programTitle());
-    // Told without taking the keys: these come while the reader types.
-    for (auto told :
-         {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth, &RecordSet::bookFileFollowed})
-        connect(&datMain->recordset(), told, m_notice, &NoticeBar::showNotice);
-    return true;
-}
-
-// The book tool works in a process of its own while the reader may cancel; a termination
-// signal cancels it too.
-bool frmMain::convertBook(const QString &path)
-{
-    AccessConverter converter(path, m_bookTool);
-    convertWithProgress(converter,
-                        QStringLiteral("Converting the Microsoft Access book file %1 into a book "
-                                       "file of Orsavine's own…")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
-                        m_loadCancelled);
-    const AccessConversion &conversion = converter.result();
-    if (m_loadCancelled)
-        return false;
-    m_seams.prompter.message(conversion.converted || conversion.cancelled
-                                 ? Prompter::Icon::Information
-                                 : Prompter::Icon::Critical,
-                             conversion.message, programTitle());
-    return conversion.converted;
-}
-
 void frmMain::cancelLoad()
 {
     m_loadCancelled = true;
@@ -374,43 +296,6 @@ void frmMain::cancelLoad()
     // cancelled it.
     if (QWidget *waiting = QApplication::activeModalWidget())
         waiting->close();
-}
-
-// Once at start, rather than a failure for every note: the first place looked in takes a copy
-// that wins at every later start, or the book is read without notes being kept.
-void frmMain::offerWritableCopy()
-{
-    const QString book = datMain->databaseName();
-    const QString copy = bookDatabaseCandidates(m_roots).constFirst();
-    const QString shownBook = QDir::toNativeSeparators(book);
-    if (QFileInfo(copy).absoluteFilePath() == QFileInfo(book).absoluteFilePath()) {
-        m_seams.prompter.information(
-            QStringLiteral("The book file %1 cannot be written, so it opens for reading only "
-                           "and notes cannot be kept in it.")
-                .arg(shownBook),
-            programTitle());
-    } else if (m_seams.prompter.askYesNo(
-                   QStringLiteral("The book file %1 cannot be written, so your notes cannot be "
-                                  "kept in it.\r\n\r\nMake a copy of it at %2 and keep your "
-                                  "notes there? The book file itself stays as it is.")
-                       .arg(shownBook, QDir::toNativeSeparators(copy)),
-                   programTitle())) {
-        QString problem = QStringLiteral("another copy of Orsavine, or the book tool, is using "
-                                         "that file");
-        // The copy's own file is locked once it is there.
-        if ((!m_singleCopy || m_singleCopy->claim(copy)) && copyBookFile(book, copy, &problem)
-            && (!m_singleCopy || m_singleCopy->followBook()) && datMain->open(copy, &problem)
-            && !datMain->isReadOnly())
-            return;
-        m_seams.prompter.critical(QStringLiteral("The book file could not be copied to %1: %2. "
-                                                 "It opens for reading only.")
-                                      .arg(QDir::toNativeSeparators(copy), problem),
-                                  programTitle());
-        if (datMain->databaseName() != book && !datMain->open(book, &problem))
-            return;
-    }
-    datMain->setNotesReadOnly(
-        QStringLiteral("Notes cannot be kept in this book file: it cannot be written."));
 }
 
 void frmMain::openBook()
@@ -653,7 +538,7 @@ void frmMain::toggleNoteWindow()
 {
     DisplaySettings &settings = m_state.displaySettings;
     settings.ViewNote = !settings.ViewNote;
-    m_menu.mnuView[2]->setChecked(settings.ViewNote);
+    m_menu.mnuView[MenuIndex::NoteWindow]->setChecked(settings.ViewNote);
     resizeHandler();
 }
 
@@ -698,21 +583,21 @@ void frmMain::cmbGotoClick(int index)
 
 void frmMain::mnuFileClick(int index)
 {
-    if (index == 0)
+    if (index == MenuIndex::Print)
         printCurrentPage();
-    else if (index == 2)
+    else if (index == MenuIndex::Export)
         ExportPage();
-    else if (index == 4)
+    else if (index == MenuIndex::Exit)
         close();
 }
 
 void frmMain::mnuViewClick(int index)
 {
-    if (index == 0)
+    if (index == MenuIndex::TextWindow)
         showTextWindow();
-    else if (index == 1)
+    else if (index == MenuIndex::HeadersIndex)
         showHeaders();
-    else if (index == 2)
+    else if (index == MenuIndex::NoteWindow)
         toggleNoteWindow();
 }
 
@@ -738,7 +623,7 @@ void frmMain::mnuFontClick(int index)
 
 void frmMain::mnuBookMarkClick(int index)
 {
-    if (index == 0) {
+    if (index == MenuIndex::AddBookmark) {
         showModeless(m_addBookmark, [this] {
             auto *dialog =
                 new frmAddBookMark(m_state, datMain->recordset(), m_seams.prompter, this);
@@ -747,7 +632,7 @@ void frmMain::mnuBookMarkClick(int index)
         });
         return;
     }
-    if (index == 1) {
+    if (index == MenuIndex::EditBookmarks) {
         showModeless(m_editBookmarks, [this] {
             auto *dialog = new frmBookMark(m_state, m_seams.prompter, this);
             connect(dialog, &frmBookMark::bookmarksChanged, this, &frmMain::RebuildBookmarkMenu);
@@ -755,14 +640,15 @@ void frmMain::mnuBookMarkClick(int index)
         });
         return;
     }
-    if (index < 3)
+    if (index < MenuIndex::FirstBookmark)
         return;
-    datMain->recordset().findFirst(idEqualsText(m_state.bookmarkTable[index - 3].id));
+    datMain->recordset().findFirst(
+        idEqualsText(m_state.bookmarkTable[index - MenuIndex::FirstBookmark].id));
 }
 
 void frmMain::mnuHelpClick(int index)
 {
-    if (index == 2) {
+    if (index == MenuIndex::OtherSoftware) {
         m_seams.prompter.information(
             QStringLiteral("Other Bahá'í study software you can get:\r\n\r\n"
                            "- a concordance of the Writings, to find every use of a word\r\n"
@@ -771,7 +657,7 @@ void frmMain::mnuHelpClick(int index)
                            "- a memorisation aid for favourite passages\r\n\r\n"
                            "Ask at your community's library or bookshop."),
             programTitle());
-    } else if (index == 4) {
+    } else if (index == MenuIndex::About) {
         if (!m_about)
             m_about = new frmAbout(this);
         m_about->show();
@@ -845,25 +731,25 @@ QString frmMain::keepUnsavedNotes(QString *error)
 
 void frmMain::mnuToolsClick(int index)
 {
-    if (index == 1) {
+    if (index == MenuIndex::Options) {
         showOptions();
-    } else if (index == 3) {
-        if (!m_menu.mnuView[2]->isChecked())
+    } else if (index == MenuIndex::FindNote) {
+        if (!m_menu.mnuView[MenuIndex::NoteWindow]->isChecked())
             toggleNoteWindow();
         showModeless(m_noteSearch, [this] {
             return new frmNoteSearch(datMain->recordset(), *txtNote, m_seams.prompter, this);
         });
-    } else if (index == 4) {
+    } else if (index == MenuIndex::GotoPage) {
         showModeless(m_goto, [this] {
             return new frmGoto(m_state, datMain->recordset(), m_seams.prompter, this);
         });
-    } else if (index == 6) {
+    } else if (index == MenuIndex::FeastWizard) {
         showModeless(m_feast, [this] {
             return new frmFeast(m_state, m_seams, datMain->databaseName(), this);
         });
-    } else if (index == 8) {
+    } else if (index == MenuIndex::NoteVersions) {
         showNoteVersions();
-    } else if (index == 9) {
+    } else if (index == MenuIndex::NotesFromFile) {
         mergeNotesFromOtherFile();
     }
 }
@@ -1008,7 +894,7 @@ void frmMain::txtFindKeyDown(const QKeyEvent *event)
 
 void frmMain::mnuEditClick(int index)
 {
-    if (index == 0)
+    if (index == MenuIndex::Copy)
         copyPageSelection();
 }
 

@@ -80,9 +80,6 @@ protected:
 private:
     void buildControls();
     void connectControls();
-    bool LocateBookDatabase();
-    bool convertBook(const QString &path);
-    void offerWritableCopy();
     bool keepNotesAtExit();
     void sizeToScreen();
     void applyDisplaySettingsToBoxes();

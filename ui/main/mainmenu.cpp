@@ -72,26 +72,27 @@ MainMenu buildMainMenu(QMenuBar *bar)
 {
     MainMenu menu;
 
-    addItems(addMenu(bar, menu, 0, "&File"), "mnuFile", menu.mnuFile,
-             {{0, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+    addItems(addMenu(bar, menu, MenuIndex::File, "&File"), "mnuFile", menu.mnuFile,
+             {{MenuIndex::Print, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
               {1, "-"},
-              {2, "&Export to Text File", QKeySequence(Qt::CTRL | Qt::Key_T)},
+              {MenuIndex::Export, "&Export to Text File", QKeySequence(Qt::CTRL | Qt::Key_T)},
               {3, "-"},
-              {4, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}});
+              {MenuIndex::Exit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}});
 
-    addItems(addMenu(bar, menu, 1, "&Edit"), "mnuEdit", menu.mnuEdit,
-             {{0, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}});
+    addItems(addMenu(bar, menu, MenuIndex::Edit, "&Edit"), "mnuEdit", menu.mnuEdit,
+             {{MenuIndex::Copy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}});
 
-    QMenu *view = addMenu(bar, menu, 2, "&View");
-    addItems(view, "mnuView", menu.mnuView,
-             {{0, "&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N)},
-              {1, "&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H)},
-              {2, "&Note Window"},
-              {3, "-"}});
-    menu.mnuView[2]->setCheckable(true);
-    menu.mnuView[2]->setChecked(true);
+    QMenu *view = addMenu(bar, menu, MenuIndex::View, "&View");
+    addItems(
+        view, "mnuView", menu.mnuView,
+        {{MenuIndex::TextWindow, "&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N)},
+         {MenuIndex::HeadersIndex, "&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H)},
+         {MenuIndex::NoteWindow, "&Note Window"},
+         {3, "-"}});
+    menu.mnuView[MenuIndex::NoteWindow]->setCheckable(true);
+    menu.mnuView[MenuIndex::NoteWindow]->setChecked(true);
 
-    QMenu *paragraphs = addSubmenu(view, menu, 4, "&Sections per page");
+    QMenu *paragraphs = addSubmenu(view, menu, MenuIndex::SectionsPerPage, "&Sections per page");
     const std::array<Qt::Key, 10> paraKeys = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
                                               Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
                                               Qt::Key_F9, Qt::Key_F11};
@@ -103,7 +104,7 @@ MainMenu buildMainMenu(QMenuBar *bar)
         menu.mnuPara[n] = action;
     }
 
-    QMenu *fontSizes = addSubmenu(view, menu, 5, "&Font Size");
+    QMenu *fontSizes = addSubmenu(view, menu, MenuIndex::FontSize, "&Font Size");
     addItems(fontSizes, "mnuFont", menu.mnuFont,
              {{0, "&Small"},
               {1, "&Medium"},
@@ -113,31 +114,33 @@ MainMenu buildMainMenu(QMenuBar *bar)
     for (QAction *action : menu.mnuFont)
         action->setCheckable(true);
 
-    addItems(addMenu(bar, menu, 3, "&Tools"), "mnuTools", menu.mnuTools,
-             {{1, "&Options...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+    addItems(addMenu(bar, menu, MenuIndex::Tools, "&Tools"), "mnuTools", menu.mnuTools,
+             {{MenuIndex::Options, "&Options...", QKeySequence(Qt::CTRL | Qt::Key_O)},
               {2, "-"},
-              {3, "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
-              {4, "&Goto Page...", QKeySequence(Qt::Key_F5)},
+              {MenuIndex::FindNote, "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+              {MenuIndex::GotoPage, "&Goto Page...", QKeySequence(Qt::Key_F5)},
               {5, "-"},
-              {6, "&Feast Preparation Wizard..."},
+              {MenuIndex::FeastWizard, "&Feast Preparation Wizard..."},
               {7, "-"},
-              {8, "Earlier &versions of this note..."},
-              {9, "&Notes from another book file..."}});
+              {MenuIndex::NoteVersions, "Earlier &versions of this note..."},
+              {MenuIndex::NotesFromFile, "&Notes from another book file..."}});
 
-    QMenu *bookmarks = addMenu(bar, menu, 4, "&BookMark");
+    QMenu *bookmarks = addMenu(bar, menu, MenuIndex::BookMark, "&BookMark");
     addItems(bookmarks, "mnuBookMark", menu.mnuBookMark,
-             {{0, "&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A)},
-              {1, "&Edit/Remove BookMarks"},
+             {{MenuIndex::AddBookmark, "&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A)},
+              {MenuIndex::EditBookmarks, "&Edit/Remove BookMarks"},
               {2, "-"}});
-    for (int index = 3; index <= 11; ++index) {
+    for (int index = MenuIndex::FirstBookmark; index <= 11; ++index) {
         QAction *action = bookmarks->addAction(QString());
         action->setObjectName(arrayName(QStringLiteral("mnuBookMark"), index));
         action->setVisible(false);
         menu.mnuBookMark[index] = action;
     }
 
-    addItems(addMenu(bar, menu, 5, "&Help"), "mnuHelp", menu.mnuHelp,
-             {{2, "Other Bahá'í Software you can get!"}, {3, "-"}, {4, "&About..."}});
+    addItems(addMenu(bar, menu, MenuIndex::Help, "&Help"), "mnuHelp", menu.mnuHelp,
+             {{MenuIndex::OtherSoftware, "Other Bahá'í Software you can get!"},
+              {3, "-"},
+              {MenuIndex::About, "&About..."}});
     return menu;
 }
 

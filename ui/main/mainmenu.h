@@ -11,6 +11,32 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
+// The numbers of the menus and of their items, as the arrays of MainMenu are indexed and as
+// the menus' handlers receive them.
+namespace MenuIndex {
+enum Main : int { File = 0, Edit = 1, View = 2, Tools = 3, BookMark = 4, Help = 5 };
+enum FileItem : int { Print = 0, Export = 2, Exit = 4 };
+enum EditItem : int { Copy = 0 };
+enum ViewItem : int {
+    TextWindow = 0,
+    HeadersIndex = 1,
+    NoteWindow = 2,
+    SectionsPerPage = 4,
+    FontSize = 5
+};
+enum ToolsItem : int {
+    Options = 1,
+    FindNote = 3,
+    GotoPage = 4,
+    FeastWizard = 6,
+    NoteVersions = 8,
+    NotesFromFile = 9
+};
+// The bookmarks themselves follow from FirstBookmark on.
+enum BookMarkItem : int { AddBookmark = 0, EditBookmarks = 1, FirstBookmark = 3 };
+enum HelpItem : int { OtherSoftware = 2, About = 4 };
+} // namespace MenuIndex
+
 // The menu of the main window. Each array is indexed as its items are numbered; numbers that
 // no item has stay null (mnuTools starts at 1, mnuHelp at 2, mnuPara at 1).
 struct MainMenu
