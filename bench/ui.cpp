@@ -12,7 +12,7 @@
 // to a later section), firstquery, headers (the index's first opening).
 // Warm figures: query, findinpage.
 #include "tests/mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "mainwindowharness.h"
 
 #include "app/settings.h"
-#include "ui/main/datacontrol.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/datacontrol.h"
+#include "ui/kit/textbox.h"
 
 #include <QDir>
 #include <QTest>

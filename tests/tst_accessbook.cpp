@@ -5,7 +5,7 @@
 
 #include "data/accessbook.h"
 #include "data/booklock.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QDir>
 #include <QFile>

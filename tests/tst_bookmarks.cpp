@@ -3,9 +3,9 @@
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
-#include "platform/twips.h"
-#include "ui/main/contrast.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/contrast.h"
+#include "ui/kit/textbox.h"
 
 #include <QApplication>
 #include <QLabel>

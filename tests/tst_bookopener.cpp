@@ -5,7 +5,7 @@
 #include "fixturebook.h"
 #include "recordingprompter.h"
 #include "ui/main/bookopener.h"
-#include "ui/main/datacontrol.h"
+#include "ui/kit/datacontrol.h"
 
 #include <QDir>
 #include <QFile>

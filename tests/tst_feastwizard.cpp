@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowharness.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
-#include "ui/main/datacontrol.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/datacontrol.h"
+#include "ui/kit/textbox.h"
 
 #include <QApplication>
 #include <QComboBox>

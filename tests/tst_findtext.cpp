@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixturebook.h"
 #include "mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QApplication>
 #include <QLineEdit>

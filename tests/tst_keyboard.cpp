@@ -2,14 +2,14 @@
 #include "fixturebook.h"
 #include "app/fixedtables.h"
 #include "mainwindowharness.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
-#include "ui/main/datacontrol.h"
-#include "ui/main/contrast.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/datacontrol.h"
+#include "ui/kit/contrast.h"
+#include "ui/kit/formcontrols.h"
 #include "ui/main/frmsplash.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

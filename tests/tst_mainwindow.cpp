@@ -5,10 +5,10 @@
 #include "fixturebook.h"
 #include "memorysettingsstore.h"
 #include "recordingprompter.h"
-#include "ui/main/datacontrol.h"
+#include "ui/kit/datacontrol.h"
 #include "ui/main/frmmain.h"
 #include "mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "data/bookdatabase.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
-#include "ui/main/datacontrol.h"
-#include "ui/main/notelength.h"
+#include "ui/kit/datacontrol.h"
+#include "ui/kit/notelength.h"
 #include "ui/main/noticebar.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/settingcolor.h"
+#include "ui/kit/settingcolor.h"
 #include "mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 #include "ui/options/frmoptions.h"
 #include "ui/options/workingsettings.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/settingcolor.h"
+#include "ui/kit/settingcolor.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 #include "ui/output/frmtempwindow.h"
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "fixturebook.h"
 #include "mainwindowharness.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 #include "ui/search/frmgoto.h"
 #include "ui/search/frmheaders.h"
 #include "ui/search/frmnotesearch.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/busycursor.h"
+#include "ui/kit/busycursor.h"
 #include "platform/qtprompter.h"
-#include "platform/twips.h"
-#include "ui/main/centerform.h"
-#include "ui/main/contrast.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/contrast.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/frmsplash.h"
 

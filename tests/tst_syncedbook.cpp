@@ -7,9 +7,9 @@
 #include "fixturebook.h"
 #include "mainwindowharness.h"
 #include "platform/fileidentity.h"
-#include "ui/main/datacontrol.h"
+#include "ui/kit/datacontrol.h"
 #include "ui/main/noticebar.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "mainwindowharness.h"
 #include "sharedfixtures.h"
 #include "ui/main/frmnoteversions.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,11 +5,11 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
-#include "ui/main/centerform.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 
 #include "app/appstate.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
-#include "ui/main/centerform.h"
-#include "ui/main/contrast.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/contrast.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -5,10 +5,10 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 #include "ui/feast/feasttexts.h"
-#include "ui/main/centerform.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

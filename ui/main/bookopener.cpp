@@ -6,7 +6,7 @@
 #include "data/accessbook.h"
 #include "data/bookcopy.h"
 #include "platform/prompter.h"
-#include "ui/main/datacontrol.h"
+#include "ui/kit/datacontrol.h"
 #include "ui/main/frmprogress.h"
 
 #include <QDir>

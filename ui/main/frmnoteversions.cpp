@@ -7,10 +7,10 @@
 #include "data/noterestore.h"
 #include "data/notesbook.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
-#include "ui/main/centerform.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/textbox.h"
 #include "ui/output/copytext.h"
 
 #include <QBoxLayout>

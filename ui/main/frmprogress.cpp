@@ -4,7 +4,7 @@
 #include "data/accessbook.h"
 
 #include "app/titles.h"
-#include "ui/main/centerform.h"
+#include "ui/kit/centerform.h"
 
 #include <QLabel>
 #include <QProgressBar>

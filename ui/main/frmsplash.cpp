@@ -2,10 +2,10 @@
 #include "ui/main/frmsplash.h"
 
 #include "app/titles.h"
-#include "platform/twips.h"
-#include "ui/main/centerform.h"
-#include "ui/main/contrast.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/contrast.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/mainmenu.h"
 
-#include "ui/main/formcontrols.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,12 +2,12 @@
 #include "ui/options/frmoptions.h"
 
 #include "app/appstate.h"
-#include "ui/main/settingcolor.h"
+#include "ui/kit/settingcolor.h"
 #include "platform/systemdialogs.h"
-#include "ui/main/centerform.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/displayfont.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/displayfont.h"
+#include "ui/kit/formcontrols.h"
 #include "ui/options/workingsettings.h"
 
 #include <QComboBox>

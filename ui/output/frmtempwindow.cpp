@@ -2,11 +2,11 @@
 #include "ui/output/frmtempwindow.h"
 
 #include "app/displaysettings.h"
-#include "ui/main/centerform.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/displayfont.h"
-#include "ui/main/formcontrols.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/displayfont.h"
+#include "ui/kit/formcontrols.h"
+#include "ui/kit/textbox.h"
 #include "ui/output/copytext.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/printtext.h"
 
-#include "platform/busycursor.h"
+#include "ui/kit/busycursor.h"
 #include "platform/pageprinter.h"
 
 bool PrintText(PagePrinter &printer, const QString &text, int copies, QString *error)

@@ -3,11 +3,11 @@
 
 #include "app/appstate.h"
 #include "data/recordset.h"
-#include "platform/busycursor.h"
-#include "platform/twips.h"
-#include "ui/main/centerform.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/formcontrols.h"
+#include "ui/kit/busycursor.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/centerform.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/formcontrols.h"
 #include "ui/search/headerline.h"
 
 #include <QGroupBox>

@@ -3,12 +3,12 @@
 
 #include "app/titles.h"
 #include "data/recordset.h"
-#include "platform/busycursor.h"
+#include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
-#include "platform/twips.h"
-#include "ui/main/dialogbehaviour.h"
-#include "ui/main/formcontrols.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/dialogbehaviour.h"
+#include "ui/kit/formcontrols.h"
+#include "ui/kit/textbox.h"
 #include "ui/search/textsearch.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/notelength.h"
+#include "ui/kit/notelength.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/contrast.h"
+#include "ui/kit/contrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/shortcutfilter.h"
+#include "ui/kit/shortcutfilter.h"
 
 #include <QKeyEvent>
 

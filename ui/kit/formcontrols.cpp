@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/formcontrols.h"
+#include "ui/kit/formcontrols.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/scrollbar.h"
+#include "ui/kit/scrollbar.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 
 #include <QFont>
 #include <QRect>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/textbox.h"
+#include "ui/kit/textbox.h"
 
-#include "ui/main/notelength.h"
+#include "ui/kit/notelength.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/datacontrol.h"
+#include "ui/kit/datacontrol.h"
 
 #include "data/bookdatabase.h"
 #include "data/conflictcopies.h"
 #include "data/recordset.h"
-#include "platform/twips.h"
-#include "ui/main/accessiblerole.h"
-#include "ui/main/notelength.h"
-#include "ui/main/textbox.h"
+#include "ui/kit/twips.h"
+#include "ui/kit/accessiblerole.h"
+#include "ui/kit/notelength.h"
+#include "ui/kit/textbox.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

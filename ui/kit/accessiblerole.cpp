@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/accessiblerole.h"
+#include "ui/kit/accessiblerole.h"
 
 #include <QAccessibleWidget>
 #include <QVariant>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/dialogbehaviour.h"
+#include "ui/kit/dialogbehaviour.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/centerform.h"
+#include "ui/kit/centerform.h"
 
-#include "platform/twips.h"
+#include "ui/kit/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
