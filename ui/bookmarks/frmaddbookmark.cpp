@@ -5,6 +5,7 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 #include "platform/prompter.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/kit/centerform.h"
@@ -17,16 +18,12 @@
 
 frmAddBookMark::frmAddBookMark(AppState &state, RecordSet &mainSet, Prompter &prompter,
                                QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags())
     , m_state(state)
     , m_mainSet(mainSet)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("frmAddBookMark"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setFixedSize(twips::toPixels(QSize(5970, 1545)));
+    setUpFixedDialog(this, {QStringLiteral("frmAddBookMark"), QString(), QSize(5970, 1545)});
 
     famAddBookMark = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
     placeControl(famAddBookMark, QStringLiteral("famAddBookMark"), QRect(105, 105, 5790, 855));

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "platform/prompter.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/kit/centerform.h"
@@ -30,16 +31,12 @@ QLabel *label(const QString &name, const QString &caption, const QRect &twipsRec
 } // namespace
 
 frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags())
     , m_state(state)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("frmBookMark"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("Bookmarks"));
-    setFixedSize(twips::toPixels(QSize(7740, 5130)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmBookMark"), QStringLiteral("Bookmarks"), QSize(7740, 5130)});
 
     famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
     placeControl(famBookMark, QStringLiteral("famBookMark"), QRect(105, 105, 7575, 4425));

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -91,18 +92,14 @@ QPushButton *button(const QString &name, const QString &caption, QPoint twipsAt,
 
 frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseName,
                    QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, fixedDialogFlags())
     , m_state(state)
     , m_seams(seams)
     , m_databaseName(databaseName)
 {
-    setObjectName(QStringLiteral("frmFeast"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
+    setUpFixedDialog(this, {QStringLiteral("frmFeast"),
+                            QStringLiteral("19-Day Feast Preparation Wizard"), QSize(4365, 2310)});
     setAccessibleRole(this, QAccessible::Dialog);
-    setFixedSize(twips::toPixels(QSize(4365, 2310)));
     // The longest instructions take three lines above the inputs only in a narrow face.
     setFont(narrowFont(9));
     buildControls();

@@ -3,6 +3,7 @@
 
 #include "app/programversion.h"
 #include "app/titles.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/twips.h"
 #include "ui/kit/centerform.h"
 #include "ui/kit/contrast.h"
@@ -13,13 +14,10 @@
 #include <QPushButton>
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags())
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("About..."));
-    setFixedSize(twips::toPixels(QSize(4830, 3855)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmAbout"), QStringLiteral("About..."), QSize(4830, 3855), false});
 
     lblTitle = new QLabel(this);
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(420, 0, 4080, 840));

@@ -2,6 +2,7 @@
 #include "ui/options/frmoptions.h"
 
 #include "app/appstate.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/settingcolor.h"
 #include "platform/systemdialogs.h"
 #include "ui/kit/centerform.h"
@@ -35,15 +36,12 @@ QGroupBox *frame(const char *caption, const QString &name, const QRect &twips, Q
 } // namespace
 
 frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint)
+    : QDialog(parent, fixedDialogFlags(CloseButton::None))
     , m_state(state)
     , m_dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("frmoptions"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(twips::toPixels(QSize(5475, 2310)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmoptions"), QStringLiteral("Options"), QSize(5475, 2310), false});
     // The twip places are made for captions of this size, as in the main window's frames.
     QFont small = font();
     small.setPointSizeF(twips::fontPoints(8));

@@ -2,6 +2,7 @@
 #include "ui/output/frmtempwindow.h"
 
 #include "app/displaysettings.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/centerform.h"
 #include "ui/kit/dialogbehaviour.h"
 #include "ui/kit/displayfont.h"
@@ -69,14 +70,11 @@ private:
 
 frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pageText,
                              Prompter &prompter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint)
+    : QDialog(parent, fixedDialogFlags(CloseButton::None))
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("frmTempWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Temporary Window"));
-    setFixedSize(twips::toPixels(QSize(7905, 5100)));
+    setUpFixedDialog(this, {QStringLiteral("frmTempWindow"), QStringLiteral("Temporary Window"),
+                            QSize(7905, 5100), false});
 
     txtTempWindow = new TextBox(this);
     placeControl(txtTempWindow, QStringLiteral("txtTempWindow"), QRect(0, 0, 7815, 4575));

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
 #include "ui/kit/twips.h"
@@ -18,17 +19,13 @@
 #include <QPushButton>
 
 frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags())
     , m_state(state)
     , m_set(set)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("frmGoto"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("Go to page..."));
-    setFixedSize(twips::toPixels(QSize(2580, 1230)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmGoto"), QStringLiteral("Go to page..."), QSize(2580, 1230)});
 
     // The label names the box for screen readers, which read a combo box by its value.
     auto *lblPage = new QLabel(QStringLiteral("&Page:"), this);

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "data/recordset.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "ui/kit/twips.h"
 #include "ui/kit/centerform.h"
@@ -16,16 +17,12 @@
 #include <QPushButton>
 
 frmHeaders::frmHeaders(AppState &state, RecordSet &set, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedDialogFlags())
     , m_state(state)
     , m_set(set)
 {
-    setObjectName(QStringLiteral("frmHeaders"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("All Headers"));
-    setFixedSize(twips::toPixels(QSize(8025, 5010)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmHeaders"), QStringLiteral("All Headers"), QSize(8025, 5010)});
 
     famHeaders = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
     placeControl(famHeaders, QStringLiteral("famHeaders"), QRect(120, 60, 7785, 4260));

@@ -3,6 +3,7 @@
 
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
 #include "ui/kit/twips.h"
@@ -37,17 +38,13 @@ const NoteSearchButton kButtons[] = {
 } // namespace
 
 frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint)
+    : QDialog(parent, fixedDialogFlags(CloseButton::None))
     , m_set(set)
     , m_txtNote(txtNote)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("frmNoteSearch"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("Search Notes"));
-    setFixedSize(twips::toPixels(QSize(4530, 990)));
+    setUpFixedDialog(
+        this, {QStringLiteral("frmNoteSearch"), QStringLiteral("Search Notes"), QSize(4530, 990)});
     // The small window's captions fit its buttons only in the small form font.
     QFont small = font();
     small.setPointSizeF(twips::fontPoints(8));

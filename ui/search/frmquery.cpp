@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
 #include "ui/kit/twips.h"
@@ -32,18 +33,15 @@ const QRect kCboAndOr(120, 0, 840, 315);
 } // namespace
 
 frmQuery::frmQuery(AppState &state, const Seams &seams, RecordSet &set, QWidget &owner)
-    : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint)
+    : QDialog(&owner, fixedDialogFlags(CloseButton::None))
     , m_state(state)
     , m_seams(seams)
     , m_set(set)
     , m_owner(owner)
 {
-    setObjectName(QStringLiteral("frmQuery"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    returnToOwnerWhenClosed(this);
-    setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
-    setFixedSize(twips::toPixels(QSize(6180, 4155)));
+    setUpFixedDialog(this,
+                     {QStringLiteral("frmQuery"),
+                      QStringLiteral("Query to view only certain paragraphs"), QSize(6180, 4155)});
 
     famTerms = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
     placeControl(famTerms, QStringLiteral("famTerms"), QRect(120, 60, 4380, 3975));
