@@ -5,6 +5,7 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 #include "platform/prompter.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
@@ -30,16 +31,11 @@ frmAddBookMark::frmAddBookMark(AppState &state, RecordSet &mainSet, Prompter &pr
     txtAddBookMark = new QLineEdit(famAddBookMark);
     placeControl(txtAddBookMark, QStringLiteral("txtAddBookMark"), QRect(210, 315, 5370, 330));
 
-    const char *captions[] = {"&Ok", "&Cancel"};
-    const int lefts[] = {3255, 4620};
-    for (int i = 0; i < 2; ++i) {
-        cmdAddBookMark[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        placeControl(cmdAddBookMark[i], arrayName(QStringLiteral("cmdAddBookMark"), i),
-                     QRect(lefts[i], 1050, 1275, 435));
-        connect(cmdAddBookMark[i], &QPushButton::clicked, this, [this, i] {
-            cmdAddBookMarkClick(i);
-        });
-    }
+    makeButtonArray(cmdAddBookMark, QStringLiteral("cmdAddBookMark"),
+                    {{0, "&Ok", {3255, 1050, 1275, 435}}, {1, "&Cancel", {4620, 1050, 1275, 435}}},
+                    this, [this](int i) {
+                        cmdAddBookMarkClick(i);
+                    });
     // Esc rejects the dialog, which is what Cancel does.
     cmdAddBookMark[0]->setDefault(true);
     finishControls(this);

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "platform/prompter.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
@@ -85,16 +86,11 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
         txtID[i]->hide();
     }
 
-    const char *captions[] = {"&Cancel", "&Ok"};
-    const int lefts[] = {6615, 5460};
-    for (int i = 0; i < 2; ++i) {
-        cmdBookmark[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        placeControl(cmdBookmark[i], arrayName(QStringLiteral("cmdBookmark"), i),
-                     QRect(lefts[i], 4620, 1065, 435));
-        connect(cmdBookmark[i], &QPushButton::clicked, this, [this, i] {
-            cmdBookmarkClick(i);
-        });
-    }
+    makeButtonArray(cmdBookmark, QStringLiteral("cmdBookmark"),
+                    {{0, "&Cancel", {6615, 4620, 1065, 435}}, {1, "&Ok", {5460, 4620, 1065, 435}}},
+                    this, [this](int i) {
+                        cmdBookmarkClick(i);
+                    });
     cmdBookmark[1]->setDefault(true);
     finishControls(this);
 

@@ -5,6 +5,7 @@
 #include "app/titles.h"
 #include "data/recordset.h"
 #include "platform/prompter.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/twips.h"
 #include "ui/feast/feasttexts.h"
 #include "ui/kit/centerform.h"
@@ -37,16 +38,11 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
     lstFeast->setFont(fixedPitchFont());
     scrollSidewaysWithArrows(lstFeast);
 
-    const char *captions[] = {"&Cancel", "&Ok"};
-    const int lefts[] = {6510, 5250};
-    for (int i = 0; i < 2; ++i) {
-        cmdFeastSelect[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        placeControl(cmdFeastSelect[i], arrayName(QStringLiteral("cmdFeastSelect"), i),
-                     QRect(lefts[i], 4515, 1170, 435));
-        connect(cmdFeastSelect[i], &QPushButton::clicked, this, [this, i] {
-            cmdFeastSelectClick(i);
-        });
-    }
+    makeButtonArray(cmdFeastSelect, QStringLiteral("cmdFeastSelect"),
+                    {{0, "&Cancel", {6510, 4515, 1170, 435}}, {1, "&Ok", {5250, 4515, 1170, 435}}},
+                    this, [this](int i) {
+                        cmdFeastSelectClick(i);
+                    });
     cmdFeastSelect[1]->setDefault(true);
     finishControls(this);
 

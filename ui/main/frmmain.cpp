@@ -2,6 +2,7 @@
 #include "ui/main/frmmain.h"
 
 #include "app/appstate.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/settingcolor.h"
 #include "app/settings.h"
 #include "app/singlecopy.h"
@@ -144,12 +145,12 @@ void frmMain::buildControls()
         frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"), client);
     txtFind = new QLineEdit(famTextToLookFor);
     placeControl(txtFind, QStringLiteral("txtFind"), kTxtFind);
-    const char *findCaptions[] = {"&Next", "&Previous", "&First", "&Last"};
-    for (int i = 0; i < 4; ++i) {
-        cmdFind[i] = new QPushButton(QString::fromLatin1(findCaptions[i]), famTextToLookFor);
-        placeControl(cmdFind[i], arrayName(QStringLiteral("cmdFind"), i),
-                     kCmdFindFirst.translated(825 * i, 0));
-    }
+    makeButtonArray(cmdFind, QStringLiteral("cmdFind"),
+                    {{0, "&Next", kCmdFindFirst},
+                     {1, "&Previous", kCmdFindFirst.translated(825, 0)},
+                     {2, "&First", kCmdFindFirst.translated(1650, 0)},
+                     {3, "&Last", kCmdFindFirst.translated(2475, 0)}},
+                    famTextToLookFor);
 
     famMove = frame(QStringLiteral("famMove"), QStringLiteral("Moving between pages"), client);
     datMain = new DataControl(QStringLiteral("Click here to move around"), famMove);

@@ -2,6 +2,7 @@
 #include "ui/options/frmoptions.h"
 
 #include "app/appstate.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/settingcolor.h"
 #include "platform/systemdialogs.h"
@@ -70,14 +71,11 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
     cmdBackColor =
         button("Back C&olor", QStringLiteral("cmdBackColor"), {1800, 1200, 975, 375}, famFont);
 
-    const char *optionCaptions[] = {"&Ok", "&Cancel"};
-    for (int i = 0; i < 2; ++i) {
-        cmdOptions[i] = button(optionCaptions[i], arrayName(QStringLiteral("cmdOptions"), i),
-                               {3360 + 1050 * i, 1890, 975, 375}, this);
-        connect(cmdOptions[i], &QPushButton::clicked, this, [this, i] {
-            cmdOptionsClick(i);
-        });
-    }
+    makeButtonArray(cmdOptions, QStringLiteral("cmdOptions"),
+                    {{0, "&Ok", {3360, 1890, 975, 375}}, {1, "&Cancel", {4410, 1890, 975, 375}}},
+                    this, [this](int i) {
+                        cmdOptionsClick(i);
+                    });
     cmdOptions[0]->setDefault(true);
     finishControls(this);
 

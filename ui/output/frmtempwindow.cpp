@@ -2,6 +2,7 @@
 #include "ui/output/frmtempwindow.h"
 
 #include "app/displaysettings.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/centerform.h"
 #include "ui/kit/dialogbehaviour.h"
@@ -14,19 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-struct Button
-{
-    int index;
-    const char *caption;
-    QRect twips;
-};
-
-constexpr Button kButtons[] = {
-    {1, "&Copy", {4320, 4680, 1095, 375}},
-    {2, "Select &All", {5520, 4680, 1095, 375}},
-    {0, "Cl&ose", {6720, 4680, 1095, 375}},
-};
 
 // A multi-line box on a form with a default button: Return presses the button, Ctrl+Return
 // breaks the line.
@@ -78,14 +66,13 @@ frmTempWindow::frmTempWindow(const DisplaySettings &settings, const QString &pag
 
     txtTempWindow = new TextBox(this);
     placeControl(txtTempWindow, QStringLiteral("txtTempWindow"), QRect(0, 0, 7815, 4575));
-    for (const Button &button : kButtons) {
-        auto *control = new QPushButton(QString::fromLatin1(button.caption), this);
-        placeControl(control, arrayName(QStringLiteral("cmdTemp"), button.index), button.twips);
-        connect(control, &QPushButton::clicked, this, [this, index = button.index] {
-            cmdTempClick(index);
-        });
-        cmdTemp[button.index] = control;
-    }
+    makeButtonArray(cmdTemp, QStringLiteral("cmdTemp"),
+                    {{1, "&Copy", {4320, 4680, 1095, 375}},
+                     {2, "Select &All", {5520, 4680, 1095, 375}},
+                     {0, "Cl&ose", {6720, 4680, 1095, 375}}},
+                    this, [this](int index) {
+                        cmdTempClick(index);
+                    });
     cmdTemp[1]->setDefault(true);
     new ReturnPressesDefault(txtTempWindow, cmdTemp[1]);
     finishControls(this);

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
@@ -38,15 +39,11 @@ frmGoto::frmGoto(AppState &state, RecordSet &set, Prompter &prompter, QWidget *p
     cmbPage->setInsertPolicy(QComboBox::NoInsert);
     // What the reader types is the page: no completion from the list.
     cmbPage->setCompleter(nullptr);
-    const char *captions[] = {"&Go!", "&Cancel"};
-    for (int i = 0; i < 2; ++i) {
-        cmdGoto[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        placeControl(cmdGoto[i], arrayName(QStringLiteral("cmdGoto"), i),
-                     QRect(120 + 1245 * i, 600, 1095, 375));
-        connect(cmdGoto[i], &QPushButton::clicked, this, [this, i] {
-            cmdGotoClick(i);
-        });
-    }
+    makeButtonArray(cmdGoto, QStringLiteral("cmdGoto"),
+                    {{0, "&Go!", {120, 600, 1095, 375}}, {1, "&Cancel", {1365, 600, 1095, 375}}},
+                    this, [this](int i) {
+                        cmdGotoClick(i);
+                    });
     cmdGoto[0]->setDefault(true);
     finishControls(this);
 

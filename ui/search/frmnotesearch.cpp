@@ -3,6 +3,7 @@
 
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
@@ -18,24 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
-
-struct NoteSearchButton
-{
-    int index;
-    const char *caption;
-    QRect rect;
-};
-
-// Left to right as the reader uses them; the index is the command's.
-const NoteSearchButton kButtons[] = {
-    {0, "Find &First", QRect(60, 495, 1005, 375)},
-    {2, "Find &Next", QRect(1095, 495, 1005, 375)},
-    {3, "Find &Previous", QRect(2130, 495, 1335, 375)},
-    {1, "&Close", QRect(3495, 495, 975, 375)},
-};
-
-} // namespace
+namespace {} // namespace
 
 frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompter, QWidget *parent)
     : QDialog(parent, fixedDialogFlags(CloseButton::None))
@@ -55,14 +39,15 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
     txtNoteSearch = new QLineEdit(this);
     placeControl(txtNoteSearch, QStringLiteral("txtNoteSearch"), QRect(960, 75, 3510, 315));
     lblNoteSearch->setBuddy(txtNoteSearch);
-    for (const NoteSearchButton &row : kButtons) {
-        auto *button = new QPushButton(QString::fromLatin1(row.caption), this);
-        placeControl(button, arrayName(QStringLiteral("cmdNoteSearch"), row.index), row.rect);
-        connect(button, &QPushButton::clicked, this, [this, index = row.index] {
-            cmdNoteSearchClick(index);
-        });
-        cmdNoteSearch[row.index] = button;
-    }
+    // Left to right as the reader uses them; the index is the command's.
+    makeButtonArray(cmdNoteSearch, QStringLiteral("cmdNoteSearch"),
+                    {{0, "Find &First", {60, 495, 1005, 375}},
+                     {2, "Find &Next", {1095, 495, 1005, 375}},
+                     {3, "Find &Previous", {2130, 495, 1335, 375}},
+                     {1, "&Close", {3495, 495, 975, 375}}},
+                    this, [this](int index) {
+                        cmdNoteSearchClick(index);
+                    });
     cmdNoteSearch[0]->setDefault(true);
     finishControls(this);
     connect(this, &QDialog::rejected, this, &QWidget::close);

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/prompter.h"
@@ -70,12 +71,11 @@ frmQuery::frmQuery(AppState &state, const Seams &seams, RecordSet &set, QWidget 
         new QCheckBox(QStringLiteral("View results in a header index (Like a list)"), famTerms);
     placeControl(chkHeader, QStringLiteral("chkHeader"), QRect(120, 3300, 4140, 315));
 
-    const char *captions[] = {"&OK", "Clear &Form", "&Cancel"};
-    for (int i = 0; i < 3; ++i) {
-        cmdQuery[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        placeControl(cmdQuery[i], arrayName(QStringLiteral("cmdQuery"), i),
-                     QRect(4680, 240 + 480 * i, 1335, 375));
-    }
+    makeButtonArray(cmdQuery, QStringLiteral("cmdQuery"),
+                    {{0, "&OK", {4680, 240, 1335, 375}},
+                     {1, "Clear &Form", {4680, 720, 1335, 375}},
+                     {2, "&Cancel", {4680, 1200, 1335, 375}}},
+                    this);
     cmdQuery[0]->setDefault(true);
     finishControls(this);
     connect(cmdQuery[0], &QPushButton::clicked, this, &frmQuery::RunQuery);
