@@ -424,11 +424,14 @@ void frmMain::ShowPage()
         return;
     {
         BusyCursor busy;
-        txtMain->clear();
         m_state.PageBusy = true;
         const ComposedPage page =
             composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
-        txtMain->setText(page.text);
+        // The page shown again (a failed find goes back to it) keeps its layout.
+        if (page.text == txtMain->text())
+            txtMain->showFromStart();
+        else
+            txtMain->setText(page.text);
         SetPageCaption(page.firstPage, page.lastPage);
         m_state.PageBusy = false;
     }

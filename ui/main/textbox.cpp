@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/textbox.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,6 +40,15 @@ QString TextBox::text() const
 void TextBox::setText(const QString &text)
 {
     setPlainText(QString(text).replace(kLineEnd, QStringLiteral("\n")));
+}
+
+void TextBox::showFromStart()
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(0);
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 const std::vector<TextBox::Block> &TextBox::blocks() const

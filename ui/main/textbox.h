@@ -18,6 +18,9 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // As a newly set text is shown: the caret at the start, nothing selected, scrolled to the
+    // top. The laid-out text stays as it is.
+    void showFromStart();
 
     int selStart() const;
     int selLength() const;
