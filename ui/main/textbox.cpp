@@ -44,9 +44,11 @@ void TextBox::setText(const QString &text)
 
 void TextBox::showFromStart()
 {
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(0);
-    setTextCursor(cursor);
+    // Setting a cursor asks the layout where its line is: only a moved caret pays for that.
+    if (QTextCursor cursor = textCursor(); cursor.position() != 0 || cursor.anchor() != 0) {
+        cursor.setPosition(0);
+        setTextCursor(cursor);
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
@@ -121,7 +123,13 @@ QString TextBox::selText() const
 void TextBox::select(int start, int length)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(toDocument(start));
-    cursor.setPosition(toDocument(start + length), QTextCursor::KeepAnchor);
+    const int anchor = toDocument(start);
+    const int position = toDocument(start + length);
+    if (cursor.anchor() == anchor && cursor.position() == position) {
+        ensureCursorVisible();
+        return;
+    }
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
