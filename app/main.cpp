@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/programicon.h"
 #include "app/startsequence.h"
+#include "app/starttrace.h"
 #include "platform/fontwarmup.h"
 #include "platform/qtclock.h"
 #include "platform/qtpageprinter.h"
@@ -14,11 +15,15 @@
 
 int main(int argc, char *argv[])
 {
+    traceStart("main");
     std::jthread fonts = warmUpFonts();
     QApplication app(argc, argv);
+    traceStart("application object");
     if (fonts.joinable())
         fonts.join();
+    traceStart("font configuration read");
     QApplication::setWindowIcon(programIcon());
+    traceStart("icon");
     // The desktop then takes the menu entry's icon, drawn sharp at any scale, for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("orsavine"));
     QtPrompter prompter;

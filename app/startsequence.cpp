@@ -5,6 +5,7 @@
 #include "app/fixedtables.h"
 #include "app/settings.h"
 #include "app/singlecopy.h"
+#include "app/starttrace.h"
 #include "data/booklocation.h"
 #include "platform/exithook.h"
 #include "platform/seams.h"
@@ -13,6 +14,8 @@
 #include "ui/main/frmsplash.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
@@ -28,28 +31,64 @@ template <typename Step> void containStep(Step step)
     }
 }
 
+// Traces the first paint of a window, once.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *window, const char *step)
+        : QObject(window)
+        , m_step(step)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            traceStart(m_step);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const char *m_step;
+};
+
 } // namespace
 
 int runProgram(const Seams &seams)
 {
+    traceStart("seams");
     AppState state;
     containStep([&] {
         InitFixedTables(state);
     });
+    traceStart("fixed tables");
     containStep([&] {
         LoadSettings(seams.settings, state);
     });
+    traceStart("settings");
 
     auto splash = std::make_unique<frmSplash>();
+    if (startTraced())
+        new FirstPaint(splash.get(), "splash painted");
     containStep([&] {
         splash->show();
     });
+    traceStart("splash shown");
     containStep([] {
         QCoreApplication::processEvents();
     });
+    traceStart("events run");
 
     SingleCopy singleCopy;
+    traceStart("single copy");
     frmMain main(state, seams, systemCandidateRoots());
+    traceStart("main window made");
+    if (startTraced())
+        new FirstPaint(&main, "main window painted");
     main.setSingleCopy(&singleCopy);
     // A logout or a shutdown while the start waits (on a conversion) stops it; once the
     // window is up, it ends the program as File > Exit does.
@@ -58,8 +97,10 @@ int runProgram(const Seams &seams)
         QObject::connect(&termination, &TerminationSignals::received, &main, &frmMain::cancelLoad);
     if (!main.Load())
         return 1;
+    traceStart("main window loaded");
     QObject::disconnect(whileLoading);
     splash.reset();
+    traceStart("splash gone");
     QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
     // A lost display ends the process through exit(): it writes what File > Exit writes.
     ExitHook lastWrite([&] {
@@ -69,6 +110,8 @@ int runProgram(const Seams &seams)
 
     // Shown with its first page and title, never blank.
     main.openBook();
+    traceStart("first page");
     main.show();
+    traceStart("main window shown");
     return QApplication::exec();
 }
