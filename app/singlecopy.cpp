@@ -15,15 +15,29 @@ QString settingsLockPath()
 } // namespace
 
 SingleCopy::SingleCopy()
-    : m_settings(settingsLockPath())
+    : m_settings(settingsLockPath(), FileLock::Kind::LockFile)
 {}
 
 bool SingleCopy::claim(const QString &book)
 {
+    m_holder.clear();
+    if (m_book && m_book->bookPath() == book)
+        return true;
     // The book's first: a copy kept out by another user's leaves nothing behind.
-    auto lock = std::make_unique<WriterLock>(bookLockPath(book));
-    if (!lock->tryLock() || !m_settings.tryLock())
+    auto lock = std::make_unique<BookLock>(book, BookLock::Holder::Program);
+    if (!lock->tryLock()) {
+        m_holder = lock->holder();
         return false;
+    }
+    if (m_settings.tryLock() == FileLock::Outcome::HeldElsewhere) {
+        m_holder = FileLock::description(settingsLockPath());
+        return false;
+    }
     m_book = std::move(lock);
     return true;
+}
+
+bool SingleCopy::followBook()
+{
+    return !m_book || m_book->followBook();
 }

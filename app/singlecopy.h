@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/booklock.h"
+#include "platform/filelock.h"
 
 #include <QString>
 
@@ -15,10 +16,15 @@ class SingleCopy
 public:
     SingleCopy();
     // Takes the lock of `book`, in place of a former book's, and the settings lock; false when
-    // another process holds one of them.
+    // another process holds one of them, and holder() then says who, where it can.
     bool claim(const QString &book);
+    // The book file was replaced under its name: the lock moves to the file now there. False
+    // when another process holds that file.
+    bool followBook();
+    QString holder() const { return m_holder; }
 
 private:
-    WriterLock m_settings;
-    std::unique_ptr<WriterLock> m_book;
+    FileLock m_settings;
+    std::unique_ptr<BookLock> m_book;
+    QString m_holder;
 };

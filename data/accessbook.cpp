@@ -271,7 +271,7 @@ QString finishInterruptedConversion(const QString &path)
         folder.entryList({kWorkPattern + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     if (work.isEmpty())
         return {};
-    WriterLock lock(bookLockPath(path));
+    BookLock lock(path, BookLock::Holder::Program);
     if (!lock.tryLock())
         return {};
     const QString book = info.absoluteFilePath();

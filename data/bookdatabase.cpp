@@ -2,6 +2,7 @@
 #include "data/bookdatabase.h"
 
 #include "data/notehistory.h"
+#include "data/notesmerge.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -96,37 +97,99 @@ void keepNotesThroughPowerCuts(SqliteConnection &connection)
 
 } // namespace
 
-BookDatabase::BookDatabase(QString path, SqliteConnection connection)
+BookDatabase::BookDatabase(QString path, SqliteConnection connection, FileIdentity identity)
     : m_path(std::move(path))
     , m_connection(std::move(connection))
+    , m_identity(identity)
 {}
 
-std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *error)
+bool BookDatabase::openChecked(const QString &path, SqliteConnection &connection, QString *error)
 {
-    SqliteConnection connection;
     QString reason;
     // Without SQLITE_OPEN_CREATE a wrong name fails instead of leaving an empty file behind.
     if (!connection.open(path, SQLITE_OPEN_READWRITE, &reason)) {
         if (error)
             *error = QStringLiteral("it cannot be opened (%1)").arg(reason);
-        return nullptr;
+        return false;
     }
     keepNotesThroughPowerCuts(connection);
     reason = checkBook(connection);
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
-        return nullptr;
+        return false;
     }
     // A rollback journal leaves no -wal/-shm files in the reader's folder. A book that cannot
     // switch (read-only, or held by another program) keeps its own mode.
     connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
+    return true;
+}
+
+std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *error)
+{
+    SqliteConnection connection;
+    const FileIdentity identity = fileIdentity(path);
+    if (!openChecked(path, connection, error))
+        return nullptr;
     std::unique_ptr<BookDatabase> book(
-        new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection)));
+        new BookDatabase(QFileInfo(path).absoluteFilePath(), std::move(connection), identity));
     // What is read from here on is the file as it stands now.
     book->m_notesConnection = book->m_connection.handle();
     book->m_notesVersion = book->dataVersion(nullptr).value_or(-1);
     return book;
+}
+
+BookFileState BookDatabase::fileState() const
+{
+    const FileIdentity now = fileIdentity(m_path);
+    if (!now.known)
+        return BookFileState::Gone;
+    return now == m_identity ? BookFileState::Same : BookFileState::Replaced;
+}
+
+bool BookDatabase::followFile(QString *error)
+{
+    switch (fileState()) {
+    case BookFileState::Same:
+        return true;
+    case BookFileState::Gone:
+        if (error)
+            *error = QStringLiteral("the book file is no longer there");
+        return false;
+    case BookFileState::Replaced:
+        break;
+    }
+    const FileIdentity identity = fileIdentity(m_path);
+    SqliteConnection fresh;
+    QString reason;
+    if (!openChecked(m_path, fresh, &reason)) {
+        if (error)
+            *error = QStringLiteral("the file that has taken the book's place cannot be used: ")
+                     + reason;
+        return false;
+    }
+    // Replaced again while it was being checked: the next look takes the newest.
+    if (fileIdentity(m_path) != identity) {
+        if (error)
+            *error = QStringLiteral("the book file is being replaced");
+        return false;
+    }
+    if (m_relock && !m_relock()) {
+        if (error)
+            *error = QStringLiteral("another program holds the file that has taken the book's "
+                                    "place");
+        return false;
+    }
+    // The new connection exists before the old one goes, so their handles differ: what was
+    // read through the old one is read again.
+    m_connection = std::move(fresh);
+    m_identity = identity;
+    m_copy.clear();
+    m_copyIndex.clear();
+    m_copyConnection = nullptr;
+    m_lastWrite.reset();
+    ++m_replacements;
+    return true;
 }
 
 bool BookDatabase::copyIsCurrent() const
@@ -248,18 +311,33 @@ void BookDatabase::reopenIfReadOnly()
 bool BookDatabase::writeNote(qint64 rowid, const QString &note, QString *error)
 {
     NoteWrite result;
-    return writeNote(rowid, note, std::nullopt, result, error);
+    return writeNote(Edit{rowid, {}, note, std::nullopt}, result, error);
 }
 
-bool BookDatabase::writeNote(qint64 rowid, const QString &note, const QVariant &readAs,
-                             NoteWrite &result, QString *error)
+bool BookDatabase::writeNote(qint64 rowid, const QVariant &section, const QString &note,
+                             const QVariant &readAs, NoteWrite &result, QString *error)
 {
-    return writeNote(rowid, note, std::optional<QVariant>(readAs), result, error);
+    return writeNote(Edit{rowid, section, note, readAs}, result, error);
 }
 
-bool BookDatabase::writeNote(qint64 rowid, const QString &note,
-                             const std::optional<QVariant> &readAs, NoteWrite &result,
-                             QString *error)
+bool BookDatabase::writeNote(const Edit &edit, NoteWrite &result, QString *error)
+{
+    // A note that went into a file replaced meanwhile goes again into the file now there,
+    // compared with the text the reader started from, as any other change elsewhere.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!followFile(error))
+            return false;
+        if (!commitNote(edit, result, error))
+            return false;
+        if (fileState() == BookFileState::Same)
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("the book file is being replaced");
+    return false;
+}
+
+bool BookDatabase::commitNote(const Edit &edit, NoteWrite &result, QString *error)
 {
     reopenIfReadOnly();
     // IMMEDIATE takes the write lock before the note is read, so no other program can write
@@ -267,8 +345,9 @@ bool BookDatabase::writeNote(qint64 rowid, const QString &note,
     QString failure;
     NoteWrite done;
     bool wrote = false;
+    qint64 rowid = edit.rowid;
     if (!m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"), &failure)
-        || !writeInTransaction(rowid, note, readAs, done, wrote, &failure)
+        || !writeInTransaction(edit, rowid, done, wrote, &failure)
         || !m_connection.exec(QStringLiteral("COMMIT"), &failure)) {
         if (!sqlite3_get_autocommit(m_connection.handle()))
             m_connection.exec(QStringLiteral("ROLLBACK"), nullptr);
@@ -286,36 +365,71 @@ bool BookDatabase::writeNote(qint64 rowid, const QString &note,
     return true;
 }
 
-bool BookDatabase::writeInTransaction(qint64 rowid, const QString &note,
-                                      const std::optional<QVariant> &readAs, NoteWrite &result,
+// The record that holds section `section` now; `rowid` when it still does.
+static bool recordOfSection(const SqliteConnection &connection, const QVariant &section,
+                            qint64 &rowid, QString *error)
+{
+    SqliteStatement select(connection,
+                           QStringLiteral("SELECT rowid FROM tblMain WHERE ID = ? LIMIT 2"));
+    select.bind(1, section);
+    std::vector<qint64> found;
+    while (select.step())
+        found.push_back(select.column(0).toLongLong());
+    if (!select.error().isEmpty() || found.size() != 1) {
+        if (error)
+            *error = !select.error().isEmpty() ? select.error()
+                     : found.empty() ? QStringLiteral("its section is no longer in the file")
+                                     : QStringLiteral("two records of the file hold its "
+                                                      "section");
+        return false;
+    }
+    rowid = found.front();
+    return true;
+}
+
+bool BookDatabase::writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite &result,
                                       bool &wrote, QString *error)
 {
     SqliteStatement select(m_connection,
                            QStringLiteral("SELECT ID, note FROM tblMain WHERE rowid = ?"));
     select.bind(1, rowid);
-    if (!select.step()) {
+    const bool present = select.step();
+    if (!select.error().isEmpty()) {
         if (error)
-            *error = select.error().isEmpty()
-                         ? QStringLiteral("its section is no longer in the file")
-                         : select.error();
+            *error = select.error();
+        return false;
+    }
+    // Another program that rewrote the records may have put another section under this rowid.
+    if (!edit.section.isNull() && (!present || select.column(0) != edit.section)) {
+        if (!recordOfSection(m_connection, edit.section, rowid, error))
+            return false;
+        select.reset();
+        select.bind(1, rowid);
+        if (!select.step()) {
+            if (error)
+                *error = select.error();
+            return false;
+        }
+    } else if (!present) {
+        if (error)
+            *error = QStringLiteral("its section is no longer in the file");
         return false;
     }
     const QVariant section = select.column(0);
     const QVariant stored = select.column(1);
     result.stored = stored;
-    QString text = note;
-    if (readAs && stored.toString() != readAs->toString()) {
-        // Changed elsewhere since it was read: the reader's edit goes first, the other text
-        // stays below it. A reader who edited nothing gets the file's text as it is.
-        if (note == readAs->toString())
+    QString text = edit.note;
+    if (edit.readAs && stored.toString() != edit.readAs->toString()) {
+        // Changed elsewhere since it was read. A reader who edited nothing gets the file's text
+        // as it is; otherwise the reader's text stays first and what the other text adds that
+        // the note does not hold yet follows under a marked line.
+        if (edit.note == edit.readAs->toString())
             return true;
-        if (!stored.toString().isEmpty() && stored.toString() != note) {
-            text = NoteHistory::keepBoth(note,
-                                         QStringLiteral("Written in the book file by "
-                                                        "another program"),
-                                         stored.toString());
-            result.keptBoth = true;
-        }
+        const MergedNote merged = mergeNote(
+            edit.note, stored, QStringLiteral("Written in the book file by another program"));
+        text = merged.note.toString();
+        result.keptBoth =
+            merged.outcome == MergeOutcome::BothKept || merged.outcome == MergeOutcome::Copied;
     }
     if (stored.toString() == text)
         return true;
@@ -335,6 +449,19 @@ bool BookDatabase::writeInTransaction(qint64 rowid, const QString &note,
     }
     result.stored = text;
     wrote = true;
+    return true;
+}
+
+bool BookDatabase::mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
+                              NotesMerge &result, QString *error)
+{
+    reopenIfReadOnly();
+    if (!followFile(error) || !mergeNotesInto(m_connection, from, origin, result, error))
+        return false;
+    // This connection's own writes leave data_version as it is: read the notes anew.
+    m_copyConnection = nullptr;
+    m_notesConnection = nullptr;
+    m_lastWrite.reset();
     return true;
 }
 

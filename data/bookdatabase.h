@@ -2,12 +2,14 @@
 #pragma once
 
 #include "data/sqlite.h"
+#include "platform/fileidentity.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +27,9 @@ struct BookRow
     bool hasText = true;
 };
 
+struct NoteSection;
+struct NotesMerge;
+
 // What a note's write found in the file and left there.
 struct NoteWrite
 {
@@ -32,7 +37,19 @@ struct NoteWrite
     bool keptBoth = false; // the file held another text than the one edited: both are kept
 };
 
+// What became of the book file under its name since this connection opened it.
+enum class BookFileState {
+    Same,
+    Replaced, // another file is there now: a sync tool or an editor saved by renaming
+    Gone,     // no file is there: deleted, or its folder moved away
+};
+
 // The book file: a SQLite database with table tblMain (ID, page, roman, body, note).
+//
+// A sync tool replaces the file by renaming another over it; the connection would go on with
+// the old file, which no name reaches any more. So before every write, and whenever asked, the
+// file under the name is compared with the one open: a replacement is followed (the file now
+// there is opened with the same checks and written from then on), a gone file is not written.
 class BookDatabase
 {
 public:
@@ -44,6 +61,17 @@ public:
 
     // The file's full path.
     QString path() const { return m_path; }
+
+    BookFileState fileState() const;
+    // Follows a replaced file: opens the file now under the name with the checks of open()
+    // and `relock`, and reads and writes it from then on. True when the file open is the one
+    // under the name by now; false, with the reason, while it is gone or cannot serve (the
+    // former file stays open for reading).
+    bool followFile(QString *error);
+    // Takes the lock of a file that has replaced the book; false when another holds it.
+    void setRelock(std::function<bool()> relock) { m_relock = std::move(relock); }
+    // How many times a replaced file has been followed.
+    int replacements() const { return m_replacements; }
     // The connection, for reading the bodies a search needs (data/bookscan.h).
     const SqliteConnection &connection() const { return m_connection; }
     // True when notes cannot be written to the file: it, or the folder that takes its
@@ -62,11 +90,17 @@ public:
     // holding what this connection last wrote there). False with `error` when the file refuses
     // it or the record is gone; nothing of the write is left then.
     bool writeNote(qint64 rowid, const QString &note, QString *error);
-    // The same for a note edited from `readAs`, the text it had when it was read: when the file
-    // holds another text by now, the note written is `note` with that text appended under a
-    // marked line; when `note` is still `readAs`, the file's text stays and nothing is written.
-    bool writeNote(qint64 rowid, const QString &note, const QVariant &readAs, NoteWrite &result,
-                   QString *error);
+    // The same for a note of section `section` (tblMain.ID) edited from `readAs`, the text it
+    // had when it was read: when the file holds another text by now, the note written is `note`
+    // with what the other text adds appended under a marked line; when `note` is still
+    // `readAs`, the file's text stays and nothing is written. A record that holds another
+    // section by now counts as changed: the note goes to the record of its section.
+    bool writeNote(qint64 rowid, const QVariant &section, const QString &note,
+                   const QVariant &readAs, NoteWrite &result, QString *error);
+    // Merges the notes of another book (data/notesmerge.h) into this file in one transaction,
+    // after following a replaced file; what was read is read again afterwards.
+    bool mergeNotes(const std::vector<NoteSection> &from, const QString &origin,
+                    NotesMerge &result, QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
 
@@ -78,19 +112,29 @@ public:
                                                                  QString *error);
 
 private:
-    BookDatabase(QString path, SqliteConnection connection);
+    BookDatabase(QString path, SqliteConnection connection, FileIdentity identity);
+    static bool openChecked(const QString &path, SqliteConnection &connection, QString *error);
     bool copyIsCurrent() const;
     bool readTextOfAll(QString *error) const;
     std::optional<qint64> dataVersion(QString *error) const;
     void reopenIfReadOnly();
-    bool writeInTransaction(qint64 rowid, const QString &note,
-                            const std::optional<QVariant> &readAs, NoteWrite &result, bool &wrote,
+    struct Edit
+    {
+        qint64 rowid;
+        QVariant section; // null: the record is taken as it is
+        QString note;
+        std::optional<QVariant> readAs;
+    };
+    bool writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite &result, bool &wrote,
                             QString *error);
-    bool writeNote(qint64 rowid, const QString &note, const std::optional<QVariant> &readAs,
-                   NoteWrite &result, QString *error);
+    bool writeNote(const Edit &edit, NoteWrite &result, QString *error);
+    bool commitNote(const Edit &edit, NoteWrite &result, QString *error);
 
     QString m_path;
     SqliteConnection m_connection;
+    FileIdentity m_identity; // of the file the connection has open
+    std::function<bool()> m_relock;
+    int m_replacements = 0;
     // The records as last read, with the connection and its data_version they were read at.
     mutable std::vector<BookRow> m_copy;
     mutable QHash<qint64, size_t> m_copyIndex; // by rowid

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace NoteHistory {
 
 namespace {
@@ -20,6 +22,14 @@ bool failed(const SqliteStatement &statement, QString *error)
     return true;
 }
 
+bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
+{
+    SqliteStatement table(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                     "'table' AND name = 'tblNoteHistory'"));
+    present = table.step();
+    return !failed(table, error);
+}
+
 } // namespace
 
 bool ensureTable(SqliteConnection &connection, QString *error)
@@ -30,7 +40,7 @@ bool ensureTable(SqliteConnection &connection, QString *error)
 }
 
 bool keep(SqliteConnection &connection, const QVariant &section, const QVariant &note,
-          QString *error)
+          QString *error, qint64 *keptAs)
 {
     if (!ensureTable(connection, error))
         return false;
@@ -41,17 +51,19 @@ bool keep(SqliteConnection &connection, const QVariant &section, const QVariant 
     insert.bind(2, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     insert.bind(3, note);
     insert.step();
-    return !failed(insert, error);
+    if (failed(insert, error))
+        return false;
+    if (keptAs)
+        *keptAs = sqlite3_last_insert_rowid(connection.handle());
+    return true;
 }
 
 bool versions(const SqliteConnection &connection, const QVariant &section,
               std::vector<Version> &found, QString *error)
 {
     found.clear();
-    SqliteStatement table(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = 'tblNoteHistory'"));
-    const bool present = table.step();
-    if (failed(table, error))
+    bool present = false;
+    if (!hasTable(connection, present, error))
         return false;
     if (!present)
         return true;
@@ -62,6 +74,28 @@ bool versions(const SqliteConnection &connection, const QVariant &section,
     while (select.step()) {
         found.push_back({select.column(0).toLongLong(), select.column(1),
                          select.column(2).toString(), select.column(3)});
+    }
+    return !failed(select, error);
+}
+
+bool version(const SqliteConnection &connection, const QVariant &section, qint64 id, Version &kept,
+             bool &found, QString *error)
+{
+    found = false;
+    bool present = false;
+    if (!hasTable(connection, present, error))
+        return false;
+    if (!present)
+        return true;
+    SqliteStatement select(connection,
+                           QStringLiteral("SELECT ID, section, saved, note FROM tblNoteHistory "
+                                          "WHERE ID = ? AND section = ?"));
+    select.bind(1, id);
+    select.bind(2, section);
+    found = select.step();
+    if (found) {
+        kept = {select.column(0).toLongLong(), select.column(1), select.column(2).toString(),
+                select.column(3)};
     }
     return !failed(select, error);
 }

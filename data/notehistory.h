@@ -20,8 +20,9 @@ bool ensureTable(SqliteConnection &connection, QString *error);
 
 // Keeps `note`, the text about to be replaced in section `section`, as a version saved now.
 // Call it inside the transaction that replaces the note, so that neither outlives the other.
+// `keptAs`, when given, receives the number of the new version.
 bool keep(SqliteConnection &connection, const QVariant &section, const QVariant &note,
-          QString *error);
+          QString *error, qint64 *keptAs = nullptr);
 
 // One kept version: its ID in tblNoteHistory is the number a reader names it by.
 struct Version
@@ -36,6 +37,11 @@ struct Version
 // by section and then oldest first. A file without tblNoteHistory has none.
 bool versions(const SqliteConnection &connection, const QVariant &section,
               std::vector<Version> &found, QString *error);
+
+// Version `id` of section `section` alone; `found` is false when that section has no such
+// version.
+bool version(const SqliteConnection &connection, const QVariant &section, qint64 id, Version &kept,
+             bool &found, QString *error);
 
 // True for a note that says nothing: NULL, empty or only blanks (such as the single space the
 // note box leaves in an emptied note).

@@ -67,6 +67,19 @@ Criterion foldedCriterion(const Criterion &criterion)
                       criterion);
 }
 
+QString followedMessage(const QString &path, const QStringList &numerals)
+{
+    const bool one = numerals.size() == 1;
+    return QStringLiteral("The book file %1 was replaced by another program (a sync tool, "
+                          "perhaps) while you were writing. ")
+               .arg(QDir::toNativeSeparators(path))
+           + (one ? QStringLiteral("Your note of section ")
+                  : QStringLiteral("Your notes of sections "))
+           + numerals.join(QStringLiteral(", "))
+           + (one ? QStringLiteral(" is") : QStringLiteral(" are"))
+           + QStringLiteral(" written into the file now there.");
+}
+
 QString keptBothMessage(const QStringList &numerals)
 {
     const bool one = numerals.size() == 1;
@@ -301,7 +314,7 @@ void RecordSet::setCurrentNote(const QString &note)
         // Showing a note in the box is no edit: a NULL note stays NULL.
         if (row.data.note.toString() == note)
             return;
-        pending = m_pendingNotes.insert(rowid, {note, row.data.note});
+        pending = m_pendingNotes.insert(rowid, {note, row.data.note, row.data.id});
     }
     pending->text = note;
     row.data.note = note;
@@ -354,7 +367,10 @@ bool RecordSet::writeNotes(bool retryFailed)
     // event loop that edits the note again.
     QString failure;
     QStringList keptBoth;
+    QStringList carried;
     bool failed = false;
+    bool currentRewritten = false;
+    const int replacementsBefore = m_database.replacements();
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
         if (!retryFailed && m_reportedFailures.contains(rowid)) {
@@ -364,16 +380,23 @@ bool RecordSet::writeNotes(bool retryFailed)
         QString error;
         const PendingNote pending = m_pendingNotes.value(rowid);
         NoteWrite written;
-        if (m_database.writeNote(rowid, pending.text, pending.readAs, written, &error)) {
+        if (m_database.writeNote(rowid, pending.section, pending.text, pending.readAs, written,
+                                 &error)) {
             m_pendingNotes.remove(rowid);
             m_reportedFailures.remove(rowid);
             Row *row = rowOf(rowid);
             if (row) {
                 row->data.note = written.stored;
                 row->foldedNote.reset();
+                // The box must show what the file holds now, or the next key would write the
+                // box's older text over it.
+                currentRewritten |= row == currentRow() && written.stored != QVariant(pending.text);
             }
+            const QString name =
+                row ? row->data.roman.toString().trimmed() : QString::number(rowid);
             if (written.keptBoth)
-                keptBoth << (row ? row->data.roman.toString().trimmed() : QString::number(rowid));
+                keptBoth << name;
+            carried << name;
             continue;
         }
         failed = true;
@@ -382,7 +405,14 @@ bool RecordSet::writeNotes(bool retryFailed)
             failure = error;
         m_reportedFailures.insert(rowid);
     }
-    if (!keptBoth.isEmpty())
+    if (currentRewritten)
+        emit currentNoteRewritten();
+    // One notice for one meeting: the replaced file, and what the reader's text met in it.
+    if (m_database.replacements() != replacementsBefore && !carried.isEmpty())
+        emit bookFileFollowed(
+            followedMessage(m_database.path(), carried)
+            + (keptBoth.isEmpty() ? QString() : QStringLiteral(" ") + keptBothMessage(keptBoth)));
+    else if (!keptBoth.isEmpty())
         emit notesKeptBoth(keptBothMessage(keptBoth));
     if (failure.isEmpty())
         return !failed;
@@ -391,25 +421,58 @@ bool RecordSet::writeNotes(bool retryFailed)
     return false;
 }
 
+BookFileState RecordSet::followBookFile()
+{
+    const BookFileState state = m_database.fileState();
+    if (state != BookFileState::Replaced)
+        return state;
+    QString error;
+    if (!m_database.followFile(&error))
+        return m_database.fileState();
+    // The notes of the file now there, and the reader's edits written into it.
+    lookForOtherWrites();
+    writeNotes(true);
+    return BookFileState::Same;
+}
+
+QList<UnsavedNote> RecordSet::unsavedNotes() const
+{
+    QList<UnsavedNote> notes;
+    for (auto pending = m_pendingNotes.cbegin(); pending != m_pendingNotes.cend(); ++pending) {
+        const auto row = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) {
+            return r.data.rowid == pending.key();
+        });
+        const QString numeral =
+            row == m_rows.end() ? QString() : row->data.roman.toString().trimmed();
+        notes.append({numeral.isEmpty() ? pending->section.toString() : numeral, pending->text});
+    }
+    return notes;
+}
+
+RecordSet::Row *RecordSet::currentRow()
+{
+    return eof() || bof() ? nullptr : &m_rows[m_position];
+}
+
 bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const
 {
-    return std::visit(
-        Overloaded{
-            [&](const IdEquals &c) {
-                return c.id && equalsNumber(row.data.id, *c.id);
-            },
-            [&](const PageEquals &c) {
-                return equalsNumber(row.data.page, c.page);
-            },
-            [&](const BodyContains &c) {
-                return bodies.contains(row.data.rowid, c.text);
-            },
-            [&](const NoteContains &c) {
-                return !withText(row).note.isNull()
-                       && foldedContains(foldedField(row.foldedNote, row.data.note), c.text);
-            },
-        },
-        criterion);
+    return std::visit(Overloaded{
+                          [&](const IdEquals &c) {
+                              return c.id && equalsNumber(row.data.id, *c.id);
+                          },
+                          [&](const PageEquals &c) {
+                              return equalsNumber(row.data.page, c.page);
+                          },
+                          [&](const BodyContains &c) {
+                              return bodies.contains(row.data.rowid, c.text);
+                          },
+                          [&](const NoteContains &c) {
+                              return !withText(row).note.isNull()
+                                     && foldedContains(foldedField(row.foldedNote, row.data.note),
+                                                       c.text);
+                          },
+                      },
+                      criterion);
 }
 
 void RecordSet::leave()

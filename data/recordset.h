@@ -6,6 +6,7 @@
 #include "data/bodystart.h"
 #include "data/bookscan.h"
 #include "data/criteria.h"
+#include "data/unsavednotes.h"
 
 #include <QHash>
 #include <QMap>
@@ -116,11 +117,22 @@ public:
     // noteWriteFailed() tells of each note's failure once, not at every retry.
     bool flushNotes();
     bool hasPendingNotes() const { return !m_pendingNotes.isEmpty(); }
+    // The edited notes not yet written.
+    QList<UnsavedNote> unsavedNotes() const;
+    // Looks whether the book file under its name is still the one open; a replaced file is
+    // followed, its notes read and the edits not yet written go into it. Gives what the file
+    // under the name is now (Same once a replacement is followed).
+    BookFileState followBookFile();
 
 signals:
     void repositioned();
     void noteWriteFailed(const QString &message);
     void notesKeptBoth(const QString &message);
+    // A replaced book file was followed while edits were waiting to be written; they are in it.
+    void bookFileFollowed(const QString &message);
+    // A write left the current record's note other than the text edited (another program's
+    // text kept with it, or taken instead of an unchanged edit): show it again.
+    void currentNoteRewritten();
 
 private:
     struct Row
@@ -137,6 +149,7 @@ private:
     // Before the current record changes: pending notes written, notes changed elsewhere read.
     void leave();
     Row *rowOf(qint64 rowid);
+    Row *currentRow();
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);
 
@@ -153,6 +166,7 @@ private:
     {
         QString text;
         QVariant readAs; // the note as it was read before the edit
+        QVariant section; // the record's ID, which the write checks
     };
     QMap<qint64, PendingNote> m_pendingNotes; // by rowid
     mutable bool m_readRefused = false;

@@ -17,6 +17,9 @@ public:
     virtual void message(Icon icon, const QString &text, const QString &title = QString()) = 0;
     // Yes-No question with the question icon; true for Yes.
     virtual bool askYesNo(const QString &text, const QString &title = QString()) = 0;
+    // The same for a question whose Yes gives something up: No is the default button and
+    // Escape answers No, so that one Return or Escape gives nothing away.
+    virtual bool askNoYes(const QString &text, const QString &title = QString()) = 0;
 
     void information(const QString &text, const QString &title = QString())
     {

@@ -56,12 +56,17 @@ private:
 };
 
 int answer(QMessageBox::Icon icon, const QString &text, const QString &title,
-           QMessageBox::StandardButtons buttons)
+           QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton safe = QMessageBox::NoButton)
 {
     QPointer<QWidget> before = QApplication::activeWindow();
     int result = 0;
     {
         QMessageBox box(icon, titleOrDefault(title), displayed(text), buttons, before);
+        if (safe != QMessageBox::NoButton) {
+            box.setDefaultButton(safe);
+            box.setEscapeButton(safe);
+        }
         const NormalPointer normal;
         result = box.exec();
     }
@@ -81,5 +86,12 @@ void QtPrompter::message(Icon icon, const QString &text, const QString &title)
 bool QtPrompter::askYesNo(const QString &text, const QString &title)
 {
     return answer(QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool QtPrompter::askNoYes(const QString &text, const QString &title)
+{
+    return answer(QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No)
            == QMessageBox::Yes;
 }

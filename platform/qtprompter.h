@@ -10,4 +10,5 @@ class QtPrompter : public Prompter
 public:
     void message(Icon icon, const QString &text, const QString &title = QString()) override;
     bool askYesNo(const QString &text, const QString &title = QString()) override;
+    bool askNoYes(const QString &text, const QString &title = QString()) override;
 };

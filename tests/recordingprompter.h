@@ -28,6 +28,12 @@ public:
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 
+    // Recorded with the other questions; the same queue answers it.
+    bool askNoYes(const QString &text, const QString &title = QString()) override
+    {
+        return askYesNo(text, title);
+    }
+
     QStringList texts() const
     {
         QStringList result;

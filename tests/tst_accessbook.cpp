@@ -400,7 +400,7 @@ void tst_AccessBook::interruptedConversionIsPutRight()
     const QString book = dir.filePath("Vestorin.mdb");
     const QString kept = dir.filePath("Vestorin-access.mdb");
     const QByteArray original = fileBytes(renamed ? kept : book);
-    QLockFile other(bookLockPath(book));
+    BookLock other(book, BookLock::Holder::Program);
     if (locked)
         QVERIFY(other.tryLock());
 

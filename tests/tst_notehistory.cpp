@@ -10,7 +10,6 @@
 #include "data/sqlite.h"
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -539,17 +538,20 @@ void tst_NoteHistory::refusedWhileTheProgramHasTheBook()
             argument = dir.filePath(argument);
     }
 
-    QLockFile program(bookLockPath(dir.filePath("B.mdb")));
-    QVERIFY(program.tryLock(0));
+    auto program = std::make_unique<BookLock>(dir.filePath("B.mdb"), BookLock::Holder::Program);
+    QVERIFY(program->tryLock());
     const ToolResult refused = bookTool(arguments);
     QCOMPARE(refused.status, 1);
-    QCOMPARE(refused.err, "orsavine-book: " + dir.filePath("B.mdb")
-                              + ": Orsavine has this book open (or another orsavine-book is at "
-                                "work on it). Close Orsavine and try again.\n");
+    // The refusal names who holds the book, as the lock file says.
+    QVERIFY2(refused.err.startsWith("orsavine-book: " + dir.filePath("B.mdb")
+                                    + ": Orsavine has this book open (or another orsavine-book "
+                                      "is at work on it). Close Orsavine and try again. The book "
+                                      "is held by Orsavine, process "),
+             qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(fileBytes(dir.filePath("B.mdb")), before);
 
-    program.unlock();
+    program.reset();
     const ToolResult done = bookTool(arguments);
     QCOMPARE(done.status, 0);
     QVERIFY(done.err.isEmpty());
@@ -583,13 +585,12 @@ void tst_NoteHistory::bookIsLockedWhileTheToolWrites()
     {
         LockedBook tool;
         QVERIFY2(tool.open(book, true, &error), qPrintable(error));
-        QLockFile program(bookLockPath(book));
-        program.setStaleLockTime(0);
-        QVERIFY(!program.tryLock(0));
-        QCOMPARE(program.error(), QLockFile::LockFailedError);
+        BookLock program(book, BookLock::Holder::Program);
+        QVERIFY(!program.tryLock());
+        QVERIFY2(program.holder().startsWith("orsavine-book, process "), qPrintable(program.holder()));
     }
-    QLockFile program(bookLockPath(book));
-    QVERIFY(program.tryLock(0));
+    BookLock program(book, BookLock::Holder::Program);
+    QVERIFY(program.tryLock());
 }
 
 void tst_NoteHistory::notABook_data()

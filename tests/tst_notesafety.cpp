@@ -3,6 +3,7 @@
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/noticebar.h"
 #include "ui/main/textbox.h"
 
 #include <QDir>
@@ -176,11 +177,14 @@ void tst_NoteSafety::lockedBookKeepsTheNotePending()
     h.control<TextBox>("txtNote")->setPlainText("waiting");
     h.clickArrow("next");
     QCOMPARE(h.currentId(), 2);
-    QCOMPARE(h.prompter.messages.size(), 1);
-    QVERIFY(h.prompter.messages.first().text.contains("database is locked"));
+    // Told in the window, once, without a box that would take the keys.
+    auto *notice = h.control<NoticeBar>("noticeBar");
+    QVERIFY2(notice->text().contains("database is locked"), qPrintable(notice->text()));
+    notice->hide();
     h.clickArrow("next");
     h.clickArrow("first");
-    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(notice->text().isEmpty());
+    QVERIFY(h.prompter.messages.isEmpty());
 
     QVERIFY(other.release());
     QVERIFY(h.window->saveNotes());
@@ -209,13 +213,13 @@ void tst_NoteSafety::refusedNoteIsWrittenByTheRetry()
     QVERIFY(other.lock(h.bookPath(), "IMMEDIATE"));
     h.control<TextBox>("txtNote")->setPlainText("waiting");
     h.clickArrow("next");
-    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(!h.control<NoticeBar>("noticeBar")->text().isEmpty());
 
     QVERIFY(other.release());
     // Nothing but the retry writes it: no move, no save called.
     QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), QString("waiting"));
     QCOMPARE(h.currentId(), 2);
-    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages.isEmpty());
 }
 
 void tst_NoteSafety::unreadNoteCannotBeTyped()
@@ -305,14 +309,18 @@ void tst_NoteSafety::noteChangedElsewhereWhileEditedKeepsBoth()
     const QString both = "mine\n\n-------- Written in the book file by another program "
                          "--------\ntheirs";
     QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), both);
-    QCOMPARE(h.prompter.messages.size(), 1);
-    QVERIFY(h.prompter.messages.first().text.startsWith("The note of section I was changed"));
-    // The box shows both, and typing goes on where the reader was.
+    auto *notice = h.control<NoticeBar>("noticeBar");
+    QVERIFY2(notice->text().startsWith("The note of section I was changed"),
+             qPrintable(notice->text()));
+    notice->hide();
+    // The box shows both, and typing goes on where the reader was, the keys in the note.
     QCOMPARE(note->toPlainText(), QString(both));
+    QVERIFY(note->hasFocus());
     QTest::keyClicks(note, "!");
     QTRY_VERIFY(storedNote(h.bookPath(), 1).toString().startsWith("mine!"));
     QVERIFY(storedNote(h.bookPath(), 1).toString().endsWith("theirs"));
-    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(notice->text().isEmpty());
+    QVERIFY(h.prompter.messages.isEmpty());
 }
 
 void tst_NoteSafety::bothTextsAreKeptAsTheWindowGoes()
@@ -327,7 +335,7 @@ void tst_NoteSafety::bothTextsAreKeptAsTheWindowGoes()
     QCOMPARE(storedNote(h.bookPath(), 1).toString(),
              QString("mine\n\n-------- Written in the book file by another program --------\n"
                      "theirs"));
-    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages.isEmpty());
 }
 
 void tst_NoteSafety::longNote_data()

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -136,9 +135,9 @@ void tst_StartSequence::startsShowsTheBookAndSavesOnClose()
     QCOMPARE(store.writeOrder.size(), 50);
     QCOMPARE(store.read("Settings", "ParagraphsPerPage", ""), QString("2"));
     // A copy started next finds the way free.
-    QLockFile next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
-    QVERIFY(next.tryLock());
-    QLockFile nextOnTheBook(bookLockPath(m_dir->filePath("cwd/Vestorin.mdb")));
+    FileLock next(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"), FileLock::Kind::LockFile);
+    QCOMPARE(next.tryLock(), FileLock::Outcome::Locked);
+    BookLock nextOnTheBook(m_dir->filePath("cwd/Vestorin.mdb"), BookLock::Holder::Program);
     QVERIFY(nextOnTheBook.tryLock());
 }
 
@@ -216,8 +215,8 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     const QString book = m_dir->filePath("cwd/Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(QDir().mkpath(m_dir->filePath("home/.config/Vestorin")));
-    QLockFile first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"));
-    QVERIFY(first.tryLock());
+    FileLock first(m_dir->filePath("home/.config/Vestorin/Vestorin.lock"), FileLock::Kind::LockFile);
+    QCOMPARE(first.tryLock(), FileLock::Outcome::Locked);
 
     TestSeams test;
     QCOMPARE(runProgram(test.seams()), 1);
@@ -238,7 +237,7 @@ void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
     QVERIFY(writeFixtureBook(book, plainSections(3)));
     QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = fileBytes(book);
-    QLockFile other(bookLockPath(book));
+    BookLock other(book, BookLock::Holder::Program);
     QVERIFY(other.tryLock());
 
     TestSeams test;

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/booklock.h"
 #include "data/sqlite.h"
 
 #include <QString>
 
 #include <memory>
 
-class QLockFile;
-
-// A book file opened by the book tool while it holds the book's lock (bookLockPath), so that
+// A book file opened by the book tool while it holds the book's lock (data/booklock.h), so that
 // the program cannot open the book meanwhile. Refused while the program, or another run of the
 // tool, holds that lock.
 class LockedBook
@@ -27,6 +26,6 @@ public:
 
 private:
     // Declared first, so that it is let go only after the connection is closed.
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<BookLock> m_lock;
     SqliteConnection m_connection;
 };

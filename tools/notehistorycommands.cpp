@@ -3,7 +3,8 @@
 
 #include "data/notehistory.h"
 #include "tools/lockedbook.h"
-#include "tools/notesbook.h"
+#include "data/noterestore.h"
+#include "data/notesbook.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -100,52 +101,25 @@ bool restoreNote(const QString &book, const QString &section, qint64 version, QS
     LockedBook file;
     if (!file.open(book, true, error))
         return false;
-    SqliteConnection &connection = file.connection();
-    QString done;
-    const bool restored = inOneTransaction(
-        connection,
-        [&](QString *reason) {
-            std::vector<NoteSection> sections;
-            if (!readNoteSections(connection, sections, reason))
-                return false;
-            const NoteSection *named = findSection(sections, section, reason);
-            std::vector<NoteHistory::Version> versions;
-            if (!named || !NoteHistory::versions(connection, named->id, versions, reason))
-                return false;
-            const auto kept = std::find_if(versions.begin(), versions.end(), [&](const auto &v) {
-                return v.id == version;
-            });
-            const QString name = sectionName(*named);
-            if (kept == versions.end()) {
-                *reason = u"section "_s + name + u" has no version "_s + QString::number(version)
-                          + u" (orsavine-book history shows its versions)"_s;
-                return false;
-            }
-            const QString which =
-                u"version "_s + QString::number(version) + u" ("_s + localTime(kept->saved) + u')';
-            const bool same = NoteHistory::isNoNote(named->note)
-                                  ? NoteHistory::isNoNote(kept->note)
-                                  : named->note.toString() == kept->note.toString();
-            if (same) {
-                done = u"Section "_s + name + u": its note is already the text of "_s + which
-                       + u"; nothing was changed."_s;
-                return true;
-            }
-            if (!NoteHistory::keep(connection, named->id, named->note, reason)
-                || !writeSectionNote(connection, named->rowid, kept->note, reason))
-                return false;
-            SqliteStatement last(connection, u"SELECT last_insert_rowid()"_s);
-            const QString keptAs = last.step() ? last.column(0).toString() : QString();
-            done = u"Section "_s + name + u": "_s + which
-                   + u" is its note again; the note it replaced is kept as version "_s + keptAs
-                   + u'.';
-            return true;
-        },
-        error);
-    if (!restored) {
+    NoteRestore done;
+    if (!restoreVersion(file.connection(), section, version, done, error)) {
         *error = book + u": "_s + *error;
         return false;
     }
-    lines->append(done);
+    if (done.outcome == RestoreOutcome::NoSuchVersion) {
+        *error = book + u": section "_s + done.section + u" has no version "_s
+                 + QString::number(version) + u" (orsavine-book history shows its versions)"_s;
+        return false;
+    }
+    const QString which =
+        u"version "_s + QString::number(version) + u" ("_s + localTime(done.saved) + u')';
+    if (done.outcome == RestoreOutcome::AlreadyTheNote) {
+        lines->append(u"Section "_s + done.section + u": its note is already the text of "_s + which
+                      + u"; nothing was changed."_s);
+        return true;
+    }
+    lines->append(u"Section "_s + done.section + u": "_s + which
+                  + u" is its note again; the note it replaced is kept as version "_s
+                  + QString::number(done.keptAs) + u'.');
     return true;
 }

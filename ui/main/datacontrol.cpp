@@ -2,10 +2,12 @@
 #include "ui/main/datacontrol.h"
 
 #include "data/bookdatabase.h"
+#include "data/conflictcopies.h"
 #include "data/recordset.h"
 #include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +46,14 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     connect(&m_pauseTimer, &QTimer::timeout, this, &DataControl::autosave);
     connect(&m_maxWaitTimer, &QTimer::timeout, this, &DataControl::autosave);
     connect(&m_retryTimer, &QTimer::timeout, this, &DataControl::retry);
+    m_folderSettle.setSingleShot(true);
+    m_folderSettle.setInterval(300);
+    connect(&m_folderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+        m_folderSettle.start();
+    });
+    connect(&m_folderSettle, &QTimer::timeout, this, &DataControl::checkBookFile);
+    m_goneWatch.setInterval(2000);
+    connect(&m_goneWatch, &QTimer::timeout, this, &DataControl::checkBookFile);
 
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -132,17 +142,83 @@ bool DataControl::open(const QString &databaseName, QString *error)
         emit reposition();
     });
     // The box shows the note as written, both texts, and the reader types on where they were.
-    connect(m_recordset.get(), &RecordSet::notesKeptBoth, this, [this] {
-        // Also told while the record set goes, when m_recordset is already empty.
-        if (!m_noteBox || !m_recordset)
-            return;
-        const int caret = m_noteBox->textCursor().position();
-        showBoundNote();
-        QTextCursor cursor = m_noteBox->textCursor();
-        cursor.setPosition(std::min(caret, m_noteBox->document()->characterCount() - 1));
-        m_noteBox->setTextCursor(cursor);
+    connect(m_recordset.get(), &RecordSet::currentNoteRewritten, this,
+            &DataControl::showNoteKeepingCaret);
+    m_bookGone = false;
+    m_replacementsShown = 0;
+    m_goneWatch.stop();
+    watchBookFolder();
+    m_database->setRelock([this] {
+        return !m_relock || m_relock();
     });
     return true;
+}
+
+void DataControl::showNoteKeepingCaret()
+{
+    // Also told while the record set goes, when m_recordset is already empty.
+    if (!m_noteBox || !m_recordset)
+        return;
+    const int caret = m_noteBox->textCursor().position();
+    showBoundNote();
+    QTextCursor cursor = m_noteBox->textCursor();
+    cursor.setPosition(std::min(caret, m_noteBox->document()->characterCount() - 1));
+    m_noteBox->setTextCursor(cursor);
+}
+
+// The folder, not the file: a watch on a file ends once a rename replaces it.
+void DataControl::watchBookFolder()
+{
+    if (!m_folderWatch.directories().isEmpty())
+        m_folderWatch.removePaths(m_folderWatch.directories());
+    const QString folder = QFileInfo(m_database->path()).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_folderWatch.addPath(folder);
+}
+
+void DataControl::checkBookFile()
+{
+    if (!m_recordset)
+        return;
+    const bool wasGone = m_bookGone;
+    const BookFileState state = m_recordset->followBookFile();
+    m_bookGone = state == BookFileState::Gone;
+    if (m_bookGone) {
+        m_goneWatch.start();
+        if (!wasGone)
+            emit bookFileGone();
+        return;
+    }
+    m_goneWatch.stop();
+    if (state == BookFileState::Replaced)
+        return; // the file there cannot be used yet: the next change or look tries again
+    if (wasGone) {
+        watchBookFolder();
+        emit bookFileBack();
+        if (m_recordset->hasPendingNotes() && !saveNotes())
+            retryLater();
+    }
+    const QString merged = mergeConflictCopies();
+    if (m_database->replacements() != m_replacementsShown || wasGone || !merged.isEmpty()) {
+        m_replacementsShown = m_database->replacements();
+        showNoteKeepingCaret();
+        emit textReadAgain();
+    }
+    if (!merged.isEmpty())
+        emit conflictCopiesMerged(merged);
+}
+
+QString DataControl::mergeConflictCopies()
+{
+    if (!m_database || m_database->isReadOnly())
+        return {};
+    const ConflictMerge merge = ::mergeConflictCopies(*m_database, m_toldCopies);
+    if (merge.isEmpty())
+        return {};
+    m_toldCopies.append(merge.unusableNames);
+    // The notes the merge wrote replace what the record set holds.
+    m_recordset->readAgain();
+    return conflictMergeMessage(merge, m_database->path());
 }
 
 QString DataControl::databaseName() const

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class BookDatabase;
@@ -43,6 +45,8 @@ public:
     // is shown as such and cannot be typed until it is read.
     void bindNote(TextBox *box);
     void setNoteTimings(const NoteTimings &timings) { m_timings = timings; }
+    // Takes the lock of a file that has replaced the book; false when another holds it.
+    void setRelock(std::function<bool()> relock) { m_relock = std::move(relock); }
     // Puts `text` in the bound box without making it an edit of the note.
     void fillNoteBox(const QString &text);
     // Notes cannot be typed, for `reason`, which the empty box shows; an empty reason makes
@@ -52,6 +56,16 @@ public:
     QString noteText() const;
     // Writes every pending note now; false when one could not be written.
     bool saveNotes();
+    // Looks whether the book file under its name is still the one open, following a file that
+    // has replaced it (as a sync tool does); the folder is watched, so this runs by itself
+    // within about a second of a change, and the window asks again when it comes to the front.
+    void checkBookFile();
+    // Merges the conflict copies that sync tools left beside the book (data/conflictcopies.h)
+    // and gives the reader's words for it, empty when there was none; also done by itself when
+    // one appears, with conflictCopiesMerged().
+    QString mergeConflictCopies();
+    // True while no book file is under the book's name: notes wait until it is back.
+    bool isBookGone() const { return m_bookGone; }
 
 signals:
     // After every reposition of the record set, once the bound box shows the current record.
@@ -59,6 +73,10 @@ signals:
     // The file has answered a retry without a move: what it refused before, or what another
     // program has changed since, can be shown now.
     void textReadAgain();
+    // The book file is no longer under its name, once each time it goes; and back again.
+    void bookFileGone();
+    void bookFileBack();
+    void conflictCopiesMerged(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,6 +87,8 @@ private:
     void autosave();
     void retry();
     void retryLater();
+    void showNoteKeepingCaret();
+    void watchBookFolder();
 
     std::unique_ptr<BookDatabase> m_database;
     std::unique_ptr<RecordSet> m_recordset;
@@ -80,4 +100,11 @@ private:
     QTimer m_pauseTimer;
     QTimer m_maxWaitTimer;
     QTimer m_retryTimer;
+    QFileSystemWatcher m_folderWatch;
+    QTimer m_folderSettle; // a rename comes with other entries changing: look once they settle
+    QTimer m_goneWatch;    // a folder moved away and back is no longer watched: look now and then
+    bool m_bookGone = false;
+    int m_replacementsShown = 0;
+    QStringList m_toldCopies; // conflict copies that cannot be merged, told of once
+    std::function<bool()> m_relock;
 };

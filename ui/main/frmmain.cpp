@@ -23,6 +23,7 @@
 #include "ui/main/frmabout.h"
 #include "ui/main/frmprogress.h"
 #include "ui/main/notebar.h"
+#include "ui/main/noticebar.h"
 #include "ui/main/pagecomposition.h"
 #include "ui/main/scrollbar.h"
 #include "ui/main/shortcutfilter.h"
@@ -54,6 +55,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 
 namespace {
@@ -136,6 +138,7 @@ void frmMain::buildControls()
     txtNote->viewport()->setMouseTracking(true);
     txtMain->setAccessibleName(QStringLiteral("Page"));
     txtNote->setAccessibleName(cmdBar->text());
+    m_notice = new NoticeBar(famPage);
 
     famTextToLookFor =
         frame(QStringLiteral("famTextToLookFor"), QStringLiteral("Text to look for"), client);
@@ -192,6 +195,29 @@ void frmMain::connectControls()
 {
     connect(datMain, &DataControl::reposition, this, &frmMain::datMainReposition);
     connect(datMain, &DataControl::textReadAgain, this, &frmMain::showTextReadAgain);
+    connect(datMain, &DataControl::bookFileGone, this, [this] {
+        m_notice->showNotice(
+            QStringLiteral("The book file %1 is no longer there: it was deleted, or its folder "
+                           "was moved or renamed. The page stays readable. Orsavine keeps your "
+                           "notes and writes them into the book file as soon as it is back.")
+                .arg(QDir::toNativeSeparators(datMain->databaseName())));
+    });
+    connect(datMain, &DataControl::bookFileBack, this, [this] {
+        m_notice->showNotice(QStringLiteral("The book file %1 is back: Orsavine reads it and "
+                                            "keeps your notes in it again.")
+                                 .arg(QDir::toNativeSeparators(datMain->databaseName())));
+    });
+    connect(datMain, &DataControl::conflictCopiesMerged, m_notice, &NoticeBar::showNotice);
+    datMain->setRelock([this] {
+        return !m_singleCopy || m_singleCopy->followBook();
+    });
+    // A file replaced while the window was in the background is followed before the reader
+    // reads on.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && !datMain->databaseName().isEmpty())
+                    datMain->checkBookFile();
+            });
     datMain->bindNote(txtNote);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
@@ -274,11 +300,15 @@ bool frmMain::LocateBookDatabase()
     }
     // Before anything is converted, copied or written, so that a second copy changes nothing.
     if (m_singleCopy && !m_singleCopy->claim(databaseName)) {
+        const QString holder = m_singleCopy->holder();
         m_seams.prompter.critical(
             QStringLiteral("Orsavine is already running, or the book tool is changing the book. "
                            "Use the window that is open, or close it and start again: two "
-                           "copies would overwrite each other's notes in %1.")
-                .arg(shownBook),
+                           "copies would overwrite each other's notes in ")
+                + shownBook + QStringLiteral(".")
+                + (holder.isEmpty() ? QString()
+                                    : QStringLiteral("\r\n\r\nThe book is held by ") + holder
+                                          + QStringLiteral(".")),
             title());
         return false;
     }
@@ -293,13 +323,12 @@ bool frmMain::LocateBookDatabase()
     }
     if (datMain->isReadOnly())
         offerWritableCopy();
-    connect(&datMain->recordset(), &RecordSet::noteWriteFailed, this,
-            [this](const QString &message) {
-                m_seams.prompter.critical(message, title());
-            });
-    connect(&datMain->recordset(), &RecordSet::notesKeptBoth, this, [this](const QString &message) {
-        m_seams.prompter.information(message, title());
-    });
+    if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
+        m_seams.prompter.information(merged, title());
+    // Told without taking the keys: these come while the reader types.
+    for (auto told :
+         {&RecordSet::noteWriteFailed, &RecordSet::notesKeptBoth, &RecordSet::bookFileFollowed})
+        connect(&datMain->recordset(), told, m_notice, &NoticeBar::showNotice);
     return true;
 }
 
@@ -358,8 +387,10 @@ void frmMain::offerWritableCopy()
                    title())) {
         QString problem = QStringLiteral("another copy of Orsavine, or the book tool, is using "
                                          "that file");
+        // The copy's own file is locked once it is there.
         if ((!m_singleCopy || m_singleCopy->claim(copy)) && copyBookFile(book, copy, &problem)
-            && datMain->open(copy, &problem) && !datMain->isReadOnly())
+            && (!m_singleCopy || m_singleCopy->followBook()) && datMain->open(copy, &problem)
+            && !datMain->isReadOnly())
             return;
         m_seams.prompter.critical(QStringLiteral("The book file could not be copied to %1: %2. "
                                                  "It opens for reading only.")
@@ -567,6 +598,7 @@ void frmMain::applyLayout()
     txtMain->setGeometry(twips::toPixels(m_layout.txtMain));
     cmdBar->setGeometry(twips::toPixels(m_layout.cmdBar));
     txtNote->setGeometry(twips::toPixels(m_layout.txtNote));
+    m_notice->placeAlong(txtMain->geometry());
     // Out of sight, the note box stays bound but out of reach of Tab, so no key edits it unseen.
     const bool noteShown = m_state.displaySettings.ViewNote;
     txtNote->setFocusPolicy(noteShown ? Qt::StrongFocus : Qt::NoFocus);
@@ -742,11 +774,9 @@ void frmMain::mnuHelpClick(int index)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
-        if (!saveNotes()
-            && !m_seams.prompter.askYesNo(QStringLiteral("Your note could not be saved. Close %1 "
-                                                         "anyway and lose it?")
-                                              .arg(title()),
-                                          title())) {
+        if (!datMain->databaseName().isEmpty())
+            datMain->checkBookFile();
+        if (!saveNotes() && !keepNotesAtExit()) {
             event->ignore();
             return;
         }
@@ -759,6 +789,42 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+// The book file would not take a note: it goes into a text file the reader is told of, and the
+// program closes only once the note is kept there or the reader has said to let it go.
+bool frmMain::keepNotesAtExit()
+{
+    const QList<UnsavedNote> notes = datMain->recordset().unsavedNotes();
+    const QString book = QDir::toNativeSeparators(datMain->databaseName());
+    const bool gone = datMain->isBookGone();
+    if (!gone
+        && !m_seams.prompter.askNoYes(
+            QStringLiteral("Your note could not be saved in the book file ") + book
+                + QStringLiteral(" yet.\r\n\r\nKeep it in a text file beside the book and close "
+                                 "Orsavine? No keeps Orsavine open, with your note, which it "
+                                 "saves by itself as soon as the file lets it."),
+            title()))
+        return false;
+    QString problem;
+    const QString kept =
+        keepUnsavedNotes(datMain->databaseName(),
+                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Vestorin"),
+                         notes, &problem);
+    if (kept.isEmpty())
+        return m_seams.prompter.askNoYes(
+            QStringLiteral("Your note could not be kept in a text file either: ") + problem
+                + QStringLiteral(".\r\n\r\nClose Orsavine anyway and lose it?"),
+            title());
+    m_seams.prompter.information(
+        (gone ? QStringLiteral("The book file ") + book
+                    + QStringLiteral(" is still gone, so your notes are not in it. ")
+              : QStringLiteral("Your note is not in the book file ") + book + QStringLiteral(". "))
+            + QStringLiteral("It is kept in the text file ") + QDir::toNativeSeparators(kept)
+            + QStringLiteral("."),
+        title());
+    return true;
 }
 
 void frmMain::mnuToolsClick(int index)

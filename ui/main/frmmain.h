@@ -18,6 +18,7 @@ class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
+class NoticeBar;
 class QPushButton;
 class ScrollBar;
 class TextBox;
@@ -82,6 +83,7 @@ private:
     bool LocateBookDatabase();
     bool convertBook(const QString &path);
     void offerWritableCopy();
+    bool keepNotesAtExit();
     void sizeToScreen();
     void applyDisplaySettingsToBoxes();
     void resizeHandler();
@@ -131,6 +133,7 @@ private:
     TextBox *txtMain = nullptr;
     QPushButton *cmdBar = nullptr;
     TextBox *txtNote = nullptr;
+    NoticeBar *m_notice = nullptr;
     QGroupBox *famTextToLookFor = nullptr;
     QLineEdit *txtFind = nullptr;
     std::array<QPushButton *, 4> cmdFind{};

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-// One section of a book file as the note commands see it.
+// One section of a book file as the notes' history and merge see it.
 struct NoteSection
 {
     qint64 rowid = 0;
@@ -18,9 +18,9 @@ struct NoteSection
     QVariant note;
 };
 
-// Opens the book file at `path` and checks that it holds tblMain with the fields the note
-// commands use. Read-only unless `forWriting`; a book opened for writing keeps what it commits
-// through a power cut, as the program does. False with `error` naming the file and the reason.
+// Opens the book file at `path` and checks that it holds tblMain with the fields ID, roman and
+// note. Read-only unless `forWriting`; a book opened for writing keeps what it commits through
+// a power cut, as the program does. False with `error` naming the file and the reason.
 bool openNotesBook(SqliteConnection &connection, const QString &path, bool forWriting,
                    QString *error);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/notesbook.h"
+#include "data/notesbook.h"
 
 #include <QFileInfo>
 #include <QStringList>
