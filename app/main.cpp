@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/programicon.h"
 #include "app/startsequence.h"
 #include "app/starttrace.h"
 #include "platform/fontwarmup.h"
@@ -22,8 +21,6 @@ int main(int argc, char *argv[])
     if (fonts.joinable())
         fonts.join();
     traceStart("font configuration read");
-    QApplication::setWindowIcon(programIcon());
-    traceStart("icon");
     // The desktop then takes the menu entry's icon, drawn sharp at any scale, for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("orsavine"));
     QtPrompter prompter;

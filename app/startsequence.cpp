@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/fixedtables.h"
+#include "app/programicon.h"
 #include "app/settings.h"
 #include "app/singlecopy.h"
 #include "app/starttrace.h"
@@ -15,9 +16,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,13 +34,13 @@ template <typename Step> void containStep(Step step)
     }
 }
 
-// Traces the first paint of a window, once.
-class FirstPaint : public QObject
+// Runs `then` once, right after the first paint of `window`.
+class AfterFirstPaint : public QObject
 {
 public:
-    FirstPaint(QWidget *window, const char *step)
+    AfterFirstPaint(QWidget *window, std::function<void()> then)
         : QObject(window)
-        , m_step(step)
+        , m_then(std::move(then))
     {
         window->installEventFilter(this);
     }
@@ -46,14 +49,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
-            traceStart(m_step);
             watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
         }
         return false;
     }
 
 private:
-    const char *m_step;
+    std::function<void()> m_then;
 };
 
 } // namespace
@@ -73,7 +79,9 @@ int runProgram(const Seams &seams)
 
     auto splash = std::make_unique<frmSplash>();
     if (startTraced())
-        new FirstPaint(splash.get(), "splash painted");
+        new AfterFirstPaint(splash.get(), [] {
+            traceStart("splash painted");
+        });
     containStep([&] {
         splash->show();
     });
@@ -87,8 +95,12 @@ int runProgram(const Seams &seams)
     traceStart("single copy");
     frmMain main(state, seams, systemCandidateRoots());
     traceStart("main window made");
-    if (startTraced())
-        new FirstPaint(&main, "main window painted");
+    // The first page needs no icon: the window system takes it once the page is on screen.
+    new AfterFirstPaint(&main, [] {
+        traceStart("main window painted");
+        QApplication::setWindowIcon(programIcon());
+        traceStart("icon");
+    });
     main.setSingleCopy(&singleCopy);
     // A logout or a shutdown while the start waits (on a conversion) stops it; once the
     // window is up, it ends the program as File > Exit does.

@@ -2,12 +2,12 @@
 #include "ui/main/frmsplash.h"
 
 #include "app/titles.h"
+#include "platform/fontfamily.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
 #include "ui/main/formcontrols.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -107,7 +107,7 @@ frmSplash::frmSplash(QWidget *parent)
     // Where no face of that name is installed, it stands for the face the windows' controls
     // have loaded already, rather than one a font search would load for the title alone.
     const QString titleFamily = QStringLiteral("MS Sans Serif");
-    if (QFont::substitutes(titleFamily).isEmpty() && !QFontDatabase::hasFamily(titleFamily))
+    if (QFont::substitutes(titleFamily).isEmpty() && !fontFamilyInstalled(titleFamily))
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
     lblTitle->setFont(QFont(titleFamily, 18));
     QPalette palette = lblTitle->palette();
