@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/programversion.h"
 #include "app/startsequence.h"
 #include "app/starttrace.h"
 #include "platform/fontwarmup.h"
@@ -9,12 +10,22 @@
 #include "platform/qtsystemdialogs.h"
 #include "platform/seams.h"
 #include "platform/sharedprinter.h"
+#include "platform/windowsystem.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
     traceStart("main");
+    // Answered before any window system is asked for, so it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(qPrintable(versionText(QStringLiteral("orsavine"))), stdout);
+        return 0;
+    }
+    chooseWindowSystem();
     std::jthread fonts = warmUpFonts();
     QApplication app(argc, argv);
     traceStart("application object");

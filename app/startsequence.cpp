@@ -116,7 +116,9 @@ int runProgram(const Seams &seams)
     QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
     // A lost display ends the process through exit(): it writes what File > Exit writes.
     ExitHook lastWrite([&] {
-        main.saveNotes();
+        // No one is there to ask: what the book would not take goes to a text file beside it.
+        if (!main.saveNotes())
+            main.keepUnsavedNotes(nullptr);
         SaveSettings(seams.settings, state);
     });
 

@@ -44,7 +44,10 @@ std::optional<QString> BodyStarts::read(const SqliteConnection &connection, qint
     // A blob stored in a text field reads as bytes here but as a byte array in the page.
     m_type->reset();
     m_type->bind(1, rowid);
-    if (!m_type->step() || m_type->column(0).toString() != QLatin1String("text"))
+    const bool isText = m_type->step() && m_type->column(0).toString() == QLatin1String("text");
+    // A statement left on its row keeps the book read-locked for every other program.
+    m_type->reset();
+    if (!isText)
         return std::nullopt;
     const int size = sqlite3_blob_bytes(blob.get());
     const int wanted = std::max(kMinimumBytes, (units + kCutUnits + 1) * kBytesPerUnit);

@@ -56,6 +56,10 @@ QString checkBook(const SqliteConnection &connection)
     if (!schema.step())
         return readFailure(schema.errorCode(), schema.error());
 
+    const QString kind = tblMainKindProblem(connection);
+    if (!kind.isEmpty())
+        return kind;
+
     SqliteStatement columns(connection,
                             QStringLiteral("SELECT name FROM pragma_table_info('tblMain')"));
     QStringList present;
@@ -96,6 +100,17 @@ void keepNotesThroughPowerCuts(SqliteConnection &connection)
 }
 
 } // namespace
+
+QString tblMainKindProblem(const SqliteConnection &connection)
+{
+    // A tblMain that only stands for a table would run its own statements on every read.
+    const QString type = connection.objectType(QStringLiteral("tblMain"));
+    if (type.isEmpty() || type == QLatin1String("table"))
+        return {};
+    return QStringLiteral("its tblMain is a %1, not a table, and Orsavine reads a book only from "
+                          "a table")
+        .arg(type == QLatin1String("virtual") ? QStringLiteral("virtual table") : type);
+}
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection, FileIdentity identity)
     : m_path(std::move(path))
@@ -190,6 +205,16 @@ bool BookDatabase::followFile(QString *error)
     m_lastWrite.reset();
     ++m_replacements;
     return true;
+}
+
+QString BookDatabase::historyProblem() const
+{
+    const QString problem = NoteHistory::tableProblem(m_connection);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Earlier versions of your notes are not being kept in ") + m_path
+           + QStringLiteral(": its table tblNoteHistory was made by another program (") + problem
+           + QStringLiteral("), and Orsavine leaves it as it is. Your notes are saved as usual.");
 }
 
 bool BookDatabase::copyIsCurrent() const

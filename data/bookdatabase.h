@@ -37,6 +37,10 @@ struct NoteWrite
     bool keptBoth = false; // the file held another text than the one edited: both are kept
 };
 
+// Why the file's tblMain is no table a book can be read from (a view, a virtual table), in the
+// reader's words; empty when it is a table or there is none.
+QString tblMainKindProblem(const SqliteConnection &connection);
+
 // What became of the book file under its name since this connection opened it.
 enum class BookFileState {
     Same,
@@ -103,6 +107,9 @@ public:
                     NotesMerge &result, QString *error);
     // The reader has left the section: its next write begins a new version.
     void endNoteRun() { m_lastWrite.reset(); }
+    // Why earlier versions of notes are not being kept in this file, in the reader's words, or
+    // an empty text when they are. Notes are written all the same.
+    QString historyProblem() const;
 
     // The notes of the records `rowids` as the file holds them now, when another connection has
     // changed the file since the last call (or since the file was opened); nullopt when nothing

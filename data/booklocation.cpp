@@ -56,10 +56,11 @@ CandidateRoots systemCandidateRoots()
 QString bookNotFoundMessage(const QStringList &candidates)
 {
     const QString lineBreak = QStringLiteral("\r\n");
-    QString text = QStringLiteral("Unable to find: Vestorin.mdb") + lineBreak + lineBreak
-                   + QStringLiteral("Please make sure it is in the same directory as this program.")
-                   + lineBreak + lineBreak
-                   + QStringLiteral("Orsavine looked for it in these places, in this order:");
+    QString text =
+        QStringLiteral("Unable to find: Vestorin.mdb") + lineBreak + lineBreak
+        + QStringLiteral("Please make sure it is in the same directory as this program.")
+        + lineBreak + lineBreak
+        + QStringLiteral("On this system that means one of these places, searched in this order:");
     QStringList places;
     for (const QString &candidate : candidates) {
         const QString place = QDir::toNativeSeparators(QFileInfo(candidate).absoluteFilePath());

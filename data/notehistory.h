@@ -18,9 +18,15 @@ namespace NoteHistory {
 // Creates tblNoteHistory when the file has none yet.
 bool ensureTable(SqliteConnection &connection, QString *error);
 
+// Why the file's tblNoteHistory is not the table ensureTable makes (another program's, of
+// another shape), in the reader's words; empty when it is ours, not there yet, or cannot be
+// read now.
+QString tableProblem(const SqliteConnection &connection);
+
 // Keeps `note`, the text about to be replaced in section `section`, as a version saved now.
 // Call it inside the transaction that replaces the note, so that neither outlives the other.
-// `keptAs`, when given, receives the number of the new version.
+// `keptAs`, when given, receives the number of the new version. Keeps nothing, and succeeds,
+// when tableProblem() names a problem: the note is written all the same.
 bool keep(SqliteConnection &connection, const QVariant &section, const QVariant &note,
           QString *error, qint64 *keptAs = nullptr);
 
@@ -34,7 +40,8 @@ struct Version
 };
 
 // The versions kept of section `section` (tblMain.ID), or of every section when it is null,
-// by section and then oldest first. A file without tblNoteHistory has none.
+// by section and then oldest first. A file without tblNoteHistory has none; one whose
+// tblNoteHistory is not ours fails with `error` saying so.
 bool versions(const SqliteConnection &connection, const QVariant &section,
               std::vector<Version> &found, QString *error);
 
@@ -48,7 +55,7 @@ bool version(const SqliteConnection &connection, const QVariant &section, qint64
 bool isNoNote(const QVariant &note);
 
 // One note holding two texts: `current` first, then `other` under a marked line that says
-// where it came from. Nothing of either is dropped.
+// where it came from, with the notes' own line ending. Nothing of either is dropped.
 QString keepBoth(const QString &current, const QString &origin, const QString &other);
 
 // One of the texts a note holds: its own (origin empty) or one added by keepBoth.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/notesbook.h"
 
+#include "data/bookdatabase.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -28,6 +30,9 @@ QString unreadable(const SqliteStatement &statement)
 
 QString bookProblem(const SqliteConnection &connection)
 {
+    const QString kind = tblMainKindProblem(connection);
+    if (!kind.isEmpty())
+        return kind;
     SqliteStatement columns(connection, u"SELECT name FROM pragma_table_info('tblMain')"_s);
     QStringList present;
     while (columns.step())

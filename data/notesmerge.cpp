@@ -65,6 +65,17 @@ bool planMerge(const std::vector<NoteSection> &into, const std::vector<NoteSecti
     return true;
 }
 
+// A text with LF line ends: the same note may come back from the note box with CR LF.
+QString sameLines(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+bool sameLines(const QString &one, const QString &other)
+{
+    return one == other || sameLines(one) == sameLines(other);
+}
+
 } // namespace
 
 MergedNote mergeNote(const QVariant &into, const QVariant &from, const QString &origin)
@@ -75,18 +86,18 @@ MergedNote mergeNote(const QVariant &into, const QVariant &from, const QString &
     if (NoteHistory::isNoNote(into))
         return {MergeOutcome::Copied, from};
     const QString current = into.toString();
-    if (current == from.toString())
+    if (sameLines(current, from.toString()))
         return {MergeOutcome::Same, into};
     QStringList held;
     for (const NoteHistory::KeptText &kept : NoteHistory::keptTexts(current))
-        held.append(kept.text);
+        held.append(sameLines(kept.text));
     QString merged = current;
     for (const NoteHistory::KeptText &kept : NoteHistory::keptTexts(from.toString())) {
-        if (NoteHistory::isNoNote(kept.text) || held.contains(kept.text))
+        if (NoteHistory::isNoNote(kept.text) || held.contains(sameLines(kept.text)))
             continue;
         merged =
             NoteHistory::keepBoth(merged, kept.origin.isEmpty() ? origin : kept.origin, kept.text);
-        held.append(kept.text);
+        held.append(sameLines(kept.text));
     }
     if (merged == current)
         return {MergeOutcome::AlreadyKept, into};

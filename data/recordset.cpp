@@ -80,6 +80,33 @@ QString followedMessage(const QString &path, const QStringList &numerals)
            + QStringLiteral(" written into the file now there.");
 }
 
+// What kept a note from the file, in the reader's words rather than the database's.
+QString whyNotSaved(const QString &error)
+{
+    if (error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy")))
+        return QStringLiteral("another program is using the book file");
+    if (error.contains(QLatin1String("readonly")) || error.contains(QLatin1String("read-only")))
+        return QStringLiteral("the book file cannot be written now");
+    return error;
+}
+
+QString notSavedMessage(const QString &path, const QString &section, const QString &error,
+                        bool gone)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString note = section.isEmpty() ? QStringLiteral("Your note")
+                                           : QStringLiteral("Your note of section ") + section;
+    if (gone)
+        return note + QStringLiteral(" is not saved yet: the book file ") + shown
+               + QStringLiteral(" is no longer there (deleted, or its folder moved or renamed). "
+                                "Orsavine keeps your notes and writes them into the book file as "
+                                "soon as it is back.");
+    return note + QStringLiteral(" is not saved in ") + shown + QStringLiteral(" yet: ")
+           + whyNotSaved(error)
+           + QStringLiteral(". Orsavine keeps it and saves it by itself as soon as the file lets "
+                            "it; nothing is lost.");
+}
+
 QString keptBothMessage(const QStringList &numerals)
 {
     const bool one = numerals.size() == 1;
@@ -87,8 +114,9 @@ QString keptBothMessage(const QStringList &numerals)
            + numerals.join(QStringLiteral(", "))
            + (one ? QStringLiteral(" was") : QStringLiteral(" were"))
            + QStringLiteral(" changed in the book file by another program while you were "
-                            "editing. Both texts are kept: yours first, then the other one "
-                            "below a marked line.");
+                            "editing. Both texts are kept: yours first, then what the other "
+                            "program wrote, below a marked line; the note as it stood before is "
+                            "kept among its earlier versions.");
 }
 
 } // namespace
@@ -366,11 +394,11 @@ bool RecordSet::writeNotes(bool retryFailed)
     // Collected first and reported after the loop: a handler of noteWriteFailed may run an
     // event loop that edits the note again.
     QString failure;
+    QString failedSection;
     QStringList keptBoth;
     QStringList carried;
     bool failed = false;
     bool currentRewritten = false;
-    const int replacementsBefore = m_database.replacements();
     const QList<qint64> rowids = m_pendingNotes.keys();
     for (const qint64 rowid : rowids) {
         if (!retryFailed && m_reportedFailures.contains(rowid)) {
@@ -401,14 +429,19 @@ bool RecordSet::writeNotes(bool retryFailed)
         }
         failed = true;
         // Every move tries again; the reader hears of each note's failure once.
-        if (failure.isEmpty() && !m_reportedFailures.contains(rowid))
+        if (failure.isEmpty() && !m_reportedFailures.contains(rowid)) {
             failure = error;
+            const Row *row = rowOf(rowid);
+            failedSection = row ? row->data.roman.toString().trimmed() : pending.section.toString();
+        }
         m_reportedFailures.insert(rowid);
     }
     if (currentRewritten)
         emit currentNoteRewritten();
     // One notice for one meeting: the replaced file, and what the reader's text met in it.
-    if (m_database.replacements() != replacementsBefore && !carried.isEmpty())
+    const bool followed = m_database.replacements() != m_replacementsTold;
+    m_replacementsTold = m_database.replacements();
+    if (followed && !carried.isEmpty())
         emit bookFileFollowed(
             followedMessage(m_database.path(), carried)
             + (keptBoth.isEmpty() ? QString() : QStringLiteral(" ") + keptBothMessage(keptBoth)));
@@ -416,8 +449,8 @@ bool RecordSet::writeNotes(bool retryFailed)
         emit notesKeptBoth(keptBothMessage(keptBoth));
     if (failure.isEmpty())
         return !failed;
-    emit noteWriteFailed(QStringLiteral("Your note could not be saved in %1: %2.")
-                             .arg(QDir::toNativeSeparators(m_database.path()), failure));
+    emit noteWriteFailed(notSavedMessage(m_database.path(), failedSection, failure,
+                                         m_database.fileState() == BookFileState::Gone));
     return false;
 }
 

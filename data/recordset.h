@@ -171,6 +171,8 @@ private:
     QMap<qint64, PendingNote> m_pendingNotes; // by rowid
     mutable bool m_readRefused = false;
     QSet<qint64> m_reportedFailures;
+    // The replacements of the book file that writes have told of, or that met no edit.
+    int m_replacementsTold = 0;
     // The folded bodies that searches have read, kept across refreshes.
     FoldedBodies m_foldedBodies;
     mutable BodyStarts m_bodyStarts;

@@ -13,6 +13,19 @@ QString messageOf(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// A book file comes from anyone: nothing stored in it runs on our writes (a trigger), stands
+// for a table (a view), or calls a function with side effects from its schema. Set before the
+// first statement, since the schema is read with it.
+bool refuseCodeInTheFile(sqlite3 *db)
+{
+    int now = -1;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &now) == SQLITE_OK && now == 0
+           && sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &now) == SQLITE_OK && now == 0
+           && sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &now) == SQLITE_OK && now == 1
+           && sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &now) == SQLITE_OK
+           && now == 0;
+}
+
 } // namespace
 
 void SqliteConnection::Closer::operator()(sqlite3 *db) const
@@ -34,6 +47,11 @@ bool SqliteConnection::open(const QString &path, int flags, QString *error)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!refuseCodeInTheFile(db)) {
+        if (error)
+            *error = QStringLiteral("this SQLite cannot turn off triggers and views");
+        return false;
+    }
     m_db = std::move(owner);
     return true;
 }
@@ -64,6 +82,14 @@ QString SqliteConnection::errorMessage() const
 bool SqliteConnection::isReadOnly() const
 {
     return m_db && sqlite3_db_readonly(m_db.get(), "main") == 1;
+}
+
+QString SqliteConnection::objectType(const QString &name) const
+{
+    SqliteStatement type(*this, QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = "
+                                               "'main' AND name = ?1 COLLATE NOCASE"));
+    type.bind(1, name);
+    return type.step() ? type.column(0).toString() : QString();
 }
 
 bool SqliteConnection::storesUtf8() const

@@ -28,6 +28,9 @@ public:
     QString errorMessage() const;
     // True when the file was opened for reading only, whatever was asked for.
     bool isReadOnly() const;
+    // What the file's schema object `name` is ("table", "view", "virtual", ...), matched
+    // without regard to case; empty when there is none or the schema cannot be read.
+    QString objectType(const QString &name) const;
     // True when the file keeps its texts as UTF-8, so that a text's bytes can be read as they
     // are stored.
     bool storesUtf8() const;

@@ -3,11 +3,16 @@
 
 #include "platform/sharedprinter.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextLayout>
+
+#include <optional>
 
 namespace {
 
@@ -173,11 +178,39 @@ bool QtPagePrinter::printToPrinter(const QStringList &texts, int repeats, QStrin
     return printed;
 }
 
-// The PDF printer writes on, and says nothing, when the disc fills: written as a text file
-// is, the file replaces the old one only when every byte of it has reached the disc.
+// The PDF printer writes on, and says nothing, when the disc fills: the PDF is drawn whole in
+// memory first, and the file replaces the old one only when every byte of it has reached the
+// disc.
 bool QtPagePrinter::printToFile(const QStringList &texts, int repeats, QString *error)
 {
-    QSaveFile file(printer().outputFileName());
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setPdfVersion(printer().pdfVersion());
+    writer.setResolution(printer().resolution());
+    writer.setPageLayout(printer().pageLayout());
+    writer.setCreator(printer().creator());
+    writer.setTitle(printer().docName());
+    if (draw(writer, texts, repeats) != Drawn::Done || !pdf.data().trimmed().endsWith("%%EOF")) {
+        if (error)
+            *error = printerDescription() + QStringLiteral(" stopped while printing");
+        return false;
+    }
+    return writeFile(pdf.data(), error);
+}
+
+bool QtPagePrinter::writeFile(const QByteArray &bytes, QString *error)
+{
+    const QString path = printer().outputFileName();
+    // Where the folder takes no new file, the old one is written over in place: kept here, it
+    // is written back when the new one fails.
+    const bool existed = QFileInfo::exists(path);
+    std::optional<QByteArray> before;
+    QFile old(path);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() && old.open(QIODevice::ReadOnly))
+        before = old.readAll();
+    old.close();
+    QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -185,24 +218,27 @@ bool QtPagePrinter::printToFile(const QStringList &texts, int repeats, QString *
                 printerDescription() + QStringLiteral(" cannot be written: ") + file.errorString();
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setPdfVersion(printer().pdfVersion());
-    writer.setResolution(printer().resolution());
-    writer.setPageLayout(printer().pageLayout());
-    writer.setCreator(printer().creator());
-    writer.setTitle(printer().docName());
-    if (draw(writer, texts, repeats) != Drawn::Done) {
-        if (error)
-            *error = printerDescription() + QStringLiteral(" stopped while printing");
-        return false;
+    // A write that stops short is asked again, to learn why.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = printerDescription() + QStringLiteral(" could not be written: ")
-                     + file.errorString();
-        return false;
-    }
-    return true;
+    if (written == bytes.size() && file.commit())
+        return true;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    const bool restored = !before
+                          || (old.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                              && old.write(*before) == before->size() && old.flush());
+    if (error)
+        *error = printerDescription() + QStringLiteral(" could not be written: ") + reason
+                 + (!existed   ? QString()
+                    : restored ? QStringLiteral("; the file that was there is kept as it was")
+                               : QStringLiteral(", and the file that was there is lost"));
+    return false;
 }
 
 QString QtPagePrinter::printerDescription() const

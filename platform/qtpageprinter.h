@@ -23,6 +23,8 @@ private:
     int PreparePrinter(int copies);
     bool printToPrinter(const QStringList &texts, int repeats, QString *error);
     bool printToFile(const QStringList &texts, int repeats, QString *error);
+    // Puts `bytes` in the place of the output file; on any failure the old file stays.
+    bool writeFile(const QByteArray &bytes, QString *error);
     QString printerDescription() const;
 
     QPrinter &printer() const;

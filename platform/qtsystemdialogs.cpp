@@ -90,15 +90,15 @@ std::optional<int> QtSystemDialogs::showPrinter()
     return printer().copyCount();
 }
 
-std::optional<QString> QtSystemDialogs::showSave(const QString &title)
+std::optional<QString> QtSystemDialogs::showSave(const QString &title, TypedName typedName)
 {
     const Owner owner;
     QFileDialog dialog(owner.window(), title, QDir::homePath(),
                        QStringLiteral("Text File (*.txt)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    // A name typed without a suffix gets the filter's, as in every save dialog with a filter.
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (typedName == TypedName::GetsFilterSuffix)
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -15,7 +15,7 @@ public:
     std::optional<qint32> showColor(qint32 current) override;
     std::optional<Font> showFont(const Font &current) override;
     std::optional<int> showPrinter() override;
-    std::optional<QString> showSave(const QString &title) override;
+    std::optional<QString> showSave(const QString &title, TypedName typedName) override;
 
 private:
     QPrinter &printer() const;

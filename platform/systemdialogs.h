@@ -11,6 +11,9 @@
 class SystemDialogs
 {
 public:
+    // What the save dialog does with a name typed without a suffix.
+    enum class TypedName { GetsFilterSuffix, AsTyped };
+
     struct Font
     {
         QString name;
@@ -28,7 +31,7 @@ public:
     // The print dialog, which also chooses the printer: the number of copies chosen.
     virtual std::optional<int> showPrinter() = 0;
     // The save dialog for text files, starting in the reader's home folder: the full path
-    // chosen, with ".txt" added to a name typed without a suffix. It asks nothing about an
-    // existing file; the caller does.
-    virtual std::optional<QString> showSave(const QString &title) = 0;
+    // chosen, with ".txt" added to a name typed without a suffix when `typedName` asks for it.
+    // It asks nothing about an existing file; the caller does.
+    virtual std::optional<QString> showSave(const QString &title, TypedName typedName) = 0;
 };

@@ -13,6 +13,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           appstream clang libx11-dev xvfb xauth xdotool libxdamage-dev at-spi2-core python3-pyatspi dbus-x11)
 # A local CUPS queue writing PDF files lets the printer test measure a real printable area.
 packages+=(cups printer-driver-cups-pdf)
+# Two syncthing instances on the loopback keep the book's folder equal in tst_syncfolder.
+packages+=(syncthing)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

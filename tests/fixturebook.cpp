@@ -87,3 +87,26 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+QString checkOnTblMain(const QString &condition, const QString &name)
+{
+    const QString check = condition.isEmpty()
+                              ? QString()
+                              : QStringLiteral(", CONSTRAINT \"") + name
+                                    + QStringLiteral("\" CHECK (") + condition + u')';
+    return QStringLiteral("BEGIN; CREATE TABLE checked (ID INTEGER PRIMARY KEY, page INTEGER, "
+                          "roman TEXT, body TEXT, note TEXT")
+           + check
+           + QStringLiteral("); INSERT INTO checked SELECT ID, page, roman, body, note FROM "
+                            "tblMain; DROP TABLE tblMain; ALTER TABLE checked RENAME TO tblMain; "
+                            "COMMIT");
+}
+
+bool writableAtOnce(const QString &path, QString *error)
+{
+    SqliteConnection other;
+    if (!other.open(path, SQLITE_OPEN_READWRITE, error))
+        return false;
+    sqlite3_busy_timeout(other.handle(), 0);
+    return other.exec(QStringLiteral("UPDATE tblMain SET note = note WHERE ID = 1"), error);
+}

@@ -30,5 +30,14 @@ QVariant storedNote(const QString &path, qint64 id);
 // Runs statements on the book file at `path`, making the file when it is absent.
 bool executeSql(const QString &path, const QString &sql);
 
+// Whether another connection can write to the book at `path` at once, without waiting for a
+// lock this process may hold; `error` says why not.
+bool writableAtOnce(const QString &path, QString *error);
+
+// Statements that rebuild tblMain of a fixture book with a CHECK named `name`, so that a write
+// breaking `condition` fails with "CHECK constraint failed: <name>" (the file's triggers never
+// run). An empty condition rebuilds it without one.
+QString checkOnTblMain(const QString &condition, const QString &name = QString());
+
 // The bytes of the file at `path`, or "<missing>" when it cannot be read.
 QByteArray fileBytes(const QString &path);

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // Answers each dialog from its queue (a cancel when the queue is empty) and records the
-// save dialogs' titles and how often each dialog was shown.
+// save dialogs' titles and suffix choices and how often each dialog was shown.
 class RecordingDialogs : public SystemDialogs
 {
 public:
@@ -26,9 +26,10 @@ public:
         ++printDialogs;
         return copies.isEmpty() ? std::nullopt : copies.takeFirst();
     }
-    std::optional<QString> showSave(const QString &title) override
+    std::optional<QString> showSave(const QString &title, TypedName typedName) override
     {
         saveTitles.append(title);
+        saveTypedNames.append(typedName);
         return savePaths.isEmpty() ? std::nullopt : savePaths.takeFirst();
     }
 
@@ -41,4 +42,5 @@ public:
     QList<Font> fontsShown;
     int printDialogs = 0;
     QStringList saveTitles;
+    QList<TypedName> saveTypedNames;
 };

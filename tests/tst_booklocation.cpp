@@ -261,7 +261,7 @@ void tst_BookLocation::notFoundNamesThePlacesAndHowToMakeABook()
         "",
         "Please make sure it is in the same directory as this program.",
         "",
-        "Orsavine looked for it in these places, in this order:",
+        "On this system that means one of these places, searched in this order:",
         homeFolder + "/Vestorin/Vestorin.mdb",
         dir.filePath("data/Vestorin/Vestorin.mdb"),
         QDir::currentPath() + "/Vestorin.mdb",

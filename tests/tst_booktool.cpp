@@ -40,11 +40,16 @@ struct Run
     QByteArray err;
 };
 
-Run runTool(const QStringList &arguments, const QString &folder)
+Run runTool(const QStringList &arguments, const QString &folder,
+            const QString &program = QStringLiteral(ORSAVINE_BOOK_TOOL))
 {
     QProcess tool;
     tool.setWorkingDirectory(folder);
-    tool.start(QStringLiteral(ORSAVINE_BOOK_TOOL), arguments);
+    // No window system: what is tested here needs none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none"));
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
     Run run;
     if (tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit)
         run.exitCode = tool.exitCode();
@@ -100,6 +105,10 @@ private slots:
     void neverOverwritesOut();
     void damagedAccessFileGetsOneLine();
     void importsTheReadmeExample();
+    void answersVersion_data();
+    void answersVersion();
+    void blankLinesAroundABodyAreDropped_data();
+    void blankLinesAroundABodyAreDropped();
     void textFormatErrors_data();
     void textFormatErrors();
     void notesText();
@@ -228,6 +237,49 @@ void tst_BookTool::importsTheReadmeExample()
              QString("Reflect, O wayfarer, upon the meaning of kindness."));
     QVERIFY(rows[2].page.isNull());
     QCOMPARE(rows[2].roman.toString(), QString("III"));
+}
+
+void tst_BookTool::answersVersion_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("book tool") << ORSAVINE_BOOK_TOOL << QByteArray("orsavine-book");
+    QTest::newRow("program") << ORSAVINE_PROGRAM << QByteArray("orsavine");
+}
+
+void tst_BookTool::answersVersion()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    const Run run = runTool({"--version"}, dir.path(), program);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.first(), name + ' ' + ORSAVINE_VERSION);
+    QVERIFY(run.out.contains("GNU GPL version 3 or later"));
+    QVERIFY(run.out.contains("NO WARRANTY"));
+}
+
+void tst_BookTool::blankLinesAroundABodyAreDropped_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("before") << QByteArray("I 3\n\n\nText\n") << "Text";
+    QTest::newRow("before, of blanks") << QByteArray("I 3\r\n  \r\n\t\r\nText\r\n") << "Text";
+    QTest::newRow("after") << QByteArray("I 3\nText\n\n \n") << "Text";
+    QTest::newRow("inside kept") << QByteArray("I 3\n\nOne\n\n\nTwo\n\n") << "One\r\n\r\n\r\nTwo";
+    QTest::newRow("before the next section") << QByteArray("I 3\n\nText\n\nII 4\nMore\n") << "Text";
+}
+
+void tst_BookTool::blankLinesAroundABodyAreDropped()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, body);
+    QList<BookSection> sections;
+    QString reason;
+    QVERIFY2(parseBookText(text, sections, &reason), qPrintable(reason));
+    QCOMPARE(sections.first().body.toString(), body);
 }
 
 void tst_BookTool::textFormatErrors_data()

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -169,6 +171,7 @@ private slots:
     void opensAtStepOne();
     void layout_data();
     void layout();
+    void instructionsFitAboveTheirInputs();
     void feastPreselectedByTheClock_data();
     void feastPreselectedByTheClock();
     void stepsKeepWhatWasChosen();
@@ -178,6 +181,7 @@ private slots:
     void themeSearch_data();
     void themeSearch();
     void noSectionFound();
+    void bookStaysFreeAfterTheSearch();
     void fewerThanRequested_data();
     void fewerThanRequested();
     void searchLeavesTheMainWindowAlone();
@@ -191,7 +195,7 @@ private slots:
     void savedDocumentByteForByte();
     void saveOverExistingFile_data();
     void saveOverExistingFile();
-    void cancelledSaveKeepsTheWizard();
+    void cancelledSaveClosesTheWizard();
     void failingSaveKeepsTheWizard_data();
     void failingSaveKeepsTheWizard();
     void menuBringsTheOpenWizardForward();
@@ -206,7 +210,7 @@ void tst_FeastWizard::opensAtStepOne()
     h.store.write("Settings", "CommunityName", "Assembly of Lyon");
     QVERIFY(h.startWizard());
     QCOMPARE(h.wizard->windowTitle(), QString("19-Day Feast Preparation Wizard"));
-    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2460)));
+    QCOMPARE(h.wizard->size(), twips::toPixels(QSize(4365, 2310)));
     QVERIFY(h.wizard->isVisible());
     QCOMPARE(h.in<QLabel>("lblStep")->text(), QString("Step"));
     QCOMPARE(h.stepNumber(), QString("1 of 5"));
@@ -232,22 +236,21 @@ void tst_FeastWizard::layout_data()
     const auto row = [](const char *control, const char *frame, QRect rect) {
         QTest::newRow(control) << QString(control) << QString(frame) << rect;
     };
-    // The instruction is four lines of 8 points: what stands below it is 150 twips lower.
     row("lblStep", "", {105, 210, 855, 435});
     row("lblStepNumber", "", {105, 630, 855, 435});
-    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 780});
-    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 780});
-    row("txtCommunityName", "famFeast(0)", {105, 1095, 2955, 540});
-    row("cmdNext(0)", "famFeast(0)", {1995, 1725, 1065, 435});
-    row("cmbFeastname", "famFeast(1)", {630, 1095, 2430, 0});
-    row("cmdPrevious(0)", "famFeast(1)", {840, 1725, 1065, 435});
-    row("cmbNumber", "famFeast(2)", {840, 1095, 1380, 0});
-    row("txtConcept", "famFeast(3)", {210, 1095, 2850, 330});
-    row("cmdNext(3)", "famFeast(3)", {1995, 1725, 1065, 435});
-    row("cmdOutput(0)", "famFeast(4)", {840, 1200, 1065, 435});
-    row("cmdOutput(1)", "famFeast(4)", {1995, 1200, 1065, 435});
-    row("cmdPrevious(3)", "famFeast(4)", {840, 1725, 1065, 435});
-    row("cmdcancel", "famFeast(4)", {1995, 1725, 1065, 435});
+    row("lblInstruction(0)", "famFeast(0)", {105, 315, 3060, 630});
+    row("lblInstruction(4)", "famFeast(4)", {105, 315, 3060, 630});
+    row("txtCommunityName", "famFeast(0)", {105, 945, 2955, 540});
+    row("cmdNext(0)", "famFeast(0)", {1995, 1575, 1065, 435});
+    row("cmbFeastname", "famFeast(1)", {630, 945, 2430, 0});
+    row("cmdPrevious(0)", "famFeast(1)", {840, 1575, 1065, 435});
+    row("cmbNumber", "famFeast(2)", {840, 945, 1380, 0});
+    row("txtConcept", "famFeast(3)", {210, 945, 2850, 330});
+    row("cmdNext(3)", "famFeast(3)", {1995, 1575, 1065, 435});
+    row("cmdOutput(0)", "famFeast(4)", {840, 1050, 1065, 435});
+    row("cmdOutput(1)", "famFeast(4)", {1995, 1050, 1065, 435});
+    row("cmdPrevious(3)", "famFeast(4)", {840, 1575, 1065, 435});
+    row("cmdcancel", "famFeast(4)", {1995, 1575, 1065, 435});
 }
 
 // Places within the window or within the frame named; a height of 0 is the control's own.
@@ -266,7 +269,33 @@ void tst_FeastWizard::layout()
     QCOMPARE(widget->geometry(), expected);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(h.in<QWidget>(QString("famFeast(%1)").arg(k))->size(),
-                 twips::toPixels(QSize(3270, 2265)));
+                 twips::toPixels(QSize(3270, 2115)));
+}
+
+// Each step's instruction, laid out whole in the wizard's face, ends above the first control
+// below it. Run at the high-DPI factors too, and without the narrow face.
+void tst_FeastWizard::instructionsFitAboveTheirInputs()
+{
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    for (int k = 0; k < 5; ++k) {
+        auto *frame = h.in<QGroupBox>(QString("famFeast(%1)").arg(k));
+        auto *instruction = frame->findChild<QLabel *>(QString("lblInstruction(%1)").arg(k));
+        QVERIFY(instruction->wordWrap());
+        int below = frame->height();
+        for (QWidget *control :
+             frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (control != instruction)
+                below = std::min(below, control->y());
+        const int needed = instruction->heightForWidth(instruction->width());
+        QVERIFY2(instruction->y() + needed <= below,
+                 qPrintable(QString("%1 in %2 needs %3 px from %4, the input is at %5")
+                                .arg(instruction->text(), QFontInfo(instruction->font()).family())
+                                .arg(needed)
+                                .arg(instruction->y())
+                                .arg(below)));
+        QVERIFY(needed <= instruction->height());
+    }
 }
 
 void tst_FeastWizard::feastPreselectedByTheClock_data()
@@ -410,6 +439,15 @@ void tst_FeastWizard::noSectionFound()
     QCOMPARE(h.feastSet().recordCount(), 12);
 }
 
+void tst_FeastWizard::bookStaysFreeAfterTheSearch()
+{
+    FeastHarness h;
+    QVERIFY(h.startWizard());
+    QCOMPARE(h.listOf("unity").size(), 4);
+    QString error;
+    QVERIFY2(writableAtOnce(h.bookPath(), &error), qPrintable(error));
+}
+
 void tst_FeastWizard::fewerThanRequested_data()
 {
     QTest::addColumn<int>("requested");
@@ -477,16 +515,12 @@ void tst_FeastWizard::selectionListsTheFoundSections()
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         selected = static_cast<int>(list->selectedItems().size());
-        // Wider by as much as a whole line needs; the buttons keep to the right.
-        const int wider = list->width() - twips::toPixels(7560);
-        QVERIFY(wider >= 0);
-        QCOMPARE(list->geometry(),
-                 twips::toPixels(QRect(120, 240, 7560, 3960)).adjusted(0, 0, wider, 0));
+        QCOMPARE(list->geometry(), twips::toPixels(QRect(120, 240, 7560, 3960)));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(1)")->geometry(),
-                 twips::toPixels(QRect(5250, 4515, 1170, 435)).translated(wider, 0));
+                 twips::toPixels(QRect(5250, 4515, 1170, 435)));
         QCOMPARE(dialog.findChild<QWidget *>("cmdFeastSelect(0)")->geometry(),
-                 twips::toPixels(QRect(6510, 4515, 1170, 435)).translated(wider, 0));
-        QCOMPARE(dialog.width(), twips::toPixels(7800) + wider);
+                 twips::toPixels(QRect(6510, 4515, 1170, 435)));
+        QCOMPARE(dialog.size(), twips::toPixels(QSize(7800, 5010)));
         QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     });
     h.click("cmdNext(3)");
@@ -635,6 +669,7 @@ void tst_FeastWizard::savedDocumentByteForByte()
     h.click("cmdOutput(1)");
 
     QCOMPARE(h.dialogs.saveTitles, QStringList{"Save Feast Writings"});
+    QCOMPARE(h.dialogs.saveTypedNames, QList{SystemDialogs::TypedName::AsTyped});
     const QString heading = "The Local Spiritual Assembly of the Bahá'ís of Lyon  -  The Feast of "
                             "Splendor (March 21)\r\n\r\n";
     const QString tail = "\r\n\r\n" + kMarker + "\r\n\r\n";
@@ -684,35 +719,25 @@ void tst_FeastWizard::saveOverExistingFile()
         QVERIFY(fileBytes(path).endsWith(kMarker.toLatin1() + "\r\n\r\n"));
     QCOMPARE(h.prompter.messages.size(), overwrite ? 1 : 0);
     settleDeletes();
-    // A No keeps the picks for another name.
-    QCOMPARE(!h.wizard, overwrite);
-    if (!overwrite)
-        QCOMPARE(h.stepNumber(), QString("5 of 5"));
+    QVERIFY(!h.wizard);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
-// A cancelled save dialog throws nothing away: the wizard stays on step 5 with the picks, and
-// the next Save to Disk writes them.
-void tst_FeastWizard::cancelledSaveKeepsTheWizard()
+// A cancelled save dialog writes nothing and ends the wizard; the picks stay in memory.
+void tst_FeastWizard::cancelledSaveClosesTheWizard()
 {
     FeastHarness h;
     QVERIFY(h.startWizard());
     h.choose("servant", {0});
     const QStringList chosen = h.state.ChosenWritings;
     h.click("cmdOutput(1)");
-    QCOMPARE(h.dialogs.saveTitles.size(), 1);
+    QCOMPARE(h.dialogs.saveTitles, QStringList{"Save Feast Writings"});
     QVERIFY(h.prompter.messages.isEmpty());
-    settleDeletes();
-    QVERIFY(h.wizard);
-    QVERIFY(h.wizard->isVisible());
-    QCOMPARE(h.stepNumber(), QString("5 of 5"));
-    QCOMPARE(h.state.ChosenWritings, chosen);
-
-    const QString path = h.dir.filePath("feast.txt");
-    h.dialogs.savePaths = {path};
-    h.click("cmdOutput(1)");
-    QVERIFY(fileBytes(path).startsWith(chosen[0].toUtf8()));
+    QVERIFY(h.prompter.questions.isEmpty());
     settleDeletes();
     QVERIFY(!h.wizard);
+    QCOMPARE(h.state.ChosenWritings, chosen);
+    QTRY_COMPARE(QApplication::activeWindow(), h.window.get());
 }
 
 void tst_FeastWizard::failingSaveKeepsTheWizard_data()
@@ -821,7 +846,8 @@ void tst_FeastWizard::enterPressesTheFocusedButton_data()
     QTest::newRow("next, keypad") << 3 << "cmdNext(2)" << int(Qt::Key_Enter) << 4 << 0 << 0;
     QTest::newRow("previous") << 2 << "cmdPrevious(0)" << int(Qt::Key_Return) << 1 << 0 << 0;
     QTest::newRow("print") << 5 << "cmdOutput(0)" << int(Qt::Key_Return) << 5 << 1 << 0;
-    QTest::newRow("save to disk") << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 5 << 0 << 1;
+    QTest::newRow("save to disk, cancelled")
+        << 5 << "cmdOutput(1)" << int(Qt::Key_Return) << 0 << 0 << 1;
     QTest::newRow("cancel") << 5 << "cmdcancel" << int(Qt::Key_Return) << 0 << 0 << 0;
 }
 

@@ -275,7 +275,8 @@ void tst_FindText::selectionCountsLineEndsAsTwo_data()
     QTest::newRow("after two line ends") << page << 18 << 7;
     QTest::newRow("across line ends") << page << 8 << 14;
     QTest::newRow("at the very end") << page << int(page.size()) << 0;
-    QTest::newRow("a lone line feed counts as a line end") << "ab\ncd lamb" << 7 << 4;
+    QTest::newRow("a lone line feed among CR LF counts as CR LF") << "ab\ncd\r\nlamb" << 8 << 4;
+    QTest::newRow("lone line feeds alone stay one character") << "ab\ncd lamb" << 6 << 4;
     QTest::newRow("a lone carriage return counts as a line end") << "ab\rcd lamb" << 7 << 4;
     const QString separated = QString("one") + QChar(QChar::LineSeparator) + "two\r\nthree lamb";
     QTest::newRow("after a line separator inside a block") << separated << 5 << 3;

@@ -2,6 +2,7 @@
 #include "fixturebook.h"
 #include "app/fixedtables.h"
 #include "mainwindowharness.h"
+#include "platform/twips.h"
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
 #include "ui/main/datacontrol.h"
@@ -170,8 +171,8 @@ private slots:
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
     void controlsStayInsideTheirWindow();
-    void listsShowWholeLines_data();
-    void listsShowWholeLines();
+    void listsReachWholeLines_data();
+    void listsReachWholeLines();
     void leftAndRightScrollSideways_data();
     void leftAndRightScrollSideways();
 };
@@ -557,8 +558,11 @@ void TestKeyboard::controlsStayInsideTheirWindow()
             option.initFrom(box);
             const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                              QStyle::SC_ComboBoxEditField, box);
-            QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
-                     qPrintable(name + QStringLiteral(": ") + box->currentText()));
+            // The style draws the entry shown one pixel inside the field on either side.
+            for (int i = 0; i < box->count(); ++i)
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(i).trimmed())
+                             <= field.width() - 2,
+                         qPrintable(name + QStringLiteral(": ") + box->itemText(i)));
         }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(control))
@@ -574,7 +578,7 @@ void TestKeyboard::controlsStayInsideTheirWindow()
     }
 }
 
-void TestKeyboard::listsShowWholeLines_data()
+void TestKeyboard::listsReachWholeLines_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("list");
@@ -584,9 +588,9 @@ void TestKeyboard::listsShowWholeLines_data()
                                      << "lstFeast";
 }
 
-// A line of 97 characters (a section on a three-digit page with a full opening) shows whole on
-// the screen.
-void TestKeyboard::listsShowWholeLines()
+// The list keeps its own width; a line of 97 characters (a section on a three-digit page with
+// a full opening) is reached whole by scrolling sideways.
+void TestKeyboard::listsReachWholeLines()
 {
     QFETCH(QString, form);
     QFETCH(QString, list);
@@ -594,16 +598,21 @@ void TestKeyboard::listsShowWholeLines()
     QVERIFY(forms.begin());
     QListWidget *lines = forms.activeList(form, list);
     QVERIFY(lines);
-    QVERIFY(lines->window()->screen()->geometry().contains(lines->window()->frameGeometry()));
+    QCOMPARE(lines->size(), twips::toPixels(QSize(7560, 3960)));
     lines->addItem(QString(97, QLatin1Char('M')));
     const int wholeLine = lines->sizeHintForColumn(0);
-    QVERIFY2(lines->viewport()->width() >= wholeLine,
-             qPrintable(QStringLiteral("%1 < %2").arg(lines->viewport()->width()).arg(wholeLine)));
+    QScrollBar *sideways = lines->horizontalScrollBar();
+    QTRY_VERIFY(sideways->maximum() > 0);
+    QVERIFY2(sideways->maximum() + lines->viewport()->width() >= wholeLine,
+             qPrintable(QStringLiteral("%1 + %2 < %3")
+                            .arg(sideways->maximum())
+                            .arg(lines->viewport()->width())
+                            .arg(wholeLine)));
 }
 
 void TestKeyboard::leftAndRightScrollSideways_data()
 {
-    listsShowWholeLines_data();
+    listsReachWholeLines_data();
 }
 
 // Where a list is narrower than its lines (a small screen at a large scale), Right and Left

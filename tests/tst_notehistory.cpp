@@ -129,6 +129,15 @@ void tst_NoteHistory::keptTextsUndoKeepBoth_data()
     QTest::newRow("origin with a line break")
         << keepBoth("mine", "from /a\nb.mdb", "theirs") << QStringList{"mine", "theirs"}
         << QStringList{"", "from /a b.mdb"};
+    QTest::newRow("a CR LF note") << "my\r\nnote\r\n\r\n-------- from X --------\r\ntheirs\r\ntoo"
+                                  << QStringList{"my\r\nnote", "theirs\r\ntoo"}
+                                  << QStringList{"", "from X"};
+    QTest::newRow("their CR LF lines in a note of one line")
+        << "mine\r\n\r\n-------- from X --------\r\ntheirs\r\ntoo"
+        << QStringList{"mine", "theirs\r\ntoo"} << QStringList{"", "from X"};
+    QTest::newRow("mark turned CR LF in a LF note")
+        << "my\nnote\r\n\r\n-------- from X --------\r\ntheirs" << QStringList{"my\nnote", "theirs"}
+        << QStringList{"", "from X"};
     QTest::newRow("dashes without the blank line are text")
         << "mine\n-------- not a mark --------\nmore"
         << QStringList{"mine\n-------- not a mark --------\nmore"} << QStringList{""};
@@ -151,7 +160,7 @@ void tst_NoteHistory::keptTextsUndoKeepBoth()
     }
     QCOMPARE(foundTexts, texts);
     QCOMPARE(foundOrigins, origins);
-    if (!note.contains(QStringLiteral("/a\nb")))
+    if (!note.contains(QStringLiteral("/a\nb")) && !note.contains(QStringLiteral("my\nnote")))
         QCOMPARE(joined, note);
 }
 
@@ -182,6 +191,15 @@ void tst_NoteHistory::mergeNoteCases_data()
     QTest::newRow("FROM already kept in INTO")
         << QVariant(keepBoth("B", "from elsewhere", "A")) << QVariant("A")
         << MergeOutcome::AlreadyKept << QVariant(keepBoth("B", "from elsewhere", "A"));
+    QTest::newRow("FROM already kept, the mark turned CR LF")
+        << QVariant("B\r\n\r\n-------- from elsewhere --------\r\nA") << QVariant("A")
+        << MergeOutcome::AlreadyKept << QVariant("B\r\n\r\n-------- from elsewhere --------\r\nA");
+    QTest::newRow("FROM already kept with other line ends")
+        << QVariant(keepBoth("B", "from elsewhere", "A\r\nmore")) << QVariant("A\nmore")
+        << MergeOutcome::AlreadyKept << QVariant(keepBoth("B", "from elsewhere", "A\r\nmore"));
+    QTest::newRow("equal but for the line ends")
+        << QVariant("Same\r\nnote") << QVariant("Same\nnote") << MergeOutcome::Same
+        << QVariant("Same\r\nnote");
     QTest::newRow("FROM holds INTO's text under its own mark")
         << QVariant("B") << QVariant(keepBoth("A", "from /h/B.mdb", "B")) << MergeOutcome::BothKept
         << QVariant(keepBoth("B", origin, "A"));
@@ -334,13 +352,12 @@ void tst_NoteHistory::mergeIsOneTransaction()
     QVERIFY(writeFixtureBook(from, sectionsWithNotes({"A1", "A2", "A3"})));
     QVERIFY(writeFixtureBook(into, sectionsWithNotes({QVariant(), "B2", QVariant()})));
     // A failure after the first sections are written.
-    QVERIFY(executeSql(into, "CREATE TRIGGER fail BEFORE UPDATE ON tblMain WHEN NEW.ID = 3 "
-                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    QVERIFY(executeSql(into, checkOnTblMain("ID <> 3 OR note IS NULL", "the disk is full")));
     const QByteArray before = fileBytes(into);
     QStringList lines;
     QString error;
     QVERIFY(!mergeNotes(from, into, &lines, &error));
-    QCOMPARE(error, into + ": the disk is full");
+    QCOMPARE(error, into + ": CHECK constraint failed: the disk is full");
     QVERIFY(lines.isEmpty());
     QCOMPARE(fileBytes(into), before);
     QVERIFY(storedNote(into, 1).isNull());
@@ -506,12 +523,11 @@ void tst_NoteHistory::restoreIsOneTransaction()
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, sectionsWithNotes({"Now"})));
     QVERIFY(keepVersion(book, 1, "Before"));
-    QVERIFY(executeSql(book, "CREATE TRIGGER fail BEFORE UPDATE ON tblMain BEGIN "
-                             "SELECT RAISE(ABORT, 'the disk is full'); END"));
+    QVERIFY(executeSql(book, checkOnTblMain("note = 'Now'", "the disk is full")));
     QStringList lines;
     QString error;
     QVERIFY(!restoreNote(book, "I", 1, &lines, &error));
-    QCOMPARE(error, book + ": the disk is full");
+    QCOMPARE(error, book + ": CHECK constraint failed: the disk is full");
     QCOMPARE(storedNote(book, 1), QVariant("Now"));
     QCOMPARE(keptNotes(book, 1), QVariantList{"Before"});
 }
@@ -546,7 +562,9 @@ void tst_NoteHistory::refusedWhileTheProgramHasTheBook()
     QVERIFY2(refused.err.startsWith("orsavine-book: " + dir.filePath("B.mdb")
                                     + ": Orsavine has this book open (or another orsavine-book "
                                       "is at work on it). Close Orsavine and try again. The book "
-                                      "is held by Orsavine, process "),
+                                      "is held by "),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(", process " + QString::number(QCoreApplication::applicationPid())),
              qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(fileBytes(dir.filePath("B.mdb")), before);
@@ -587,7 +605,9 @@ void tst_NoteHistory::bookIsLockedWhileTheToolWrites()
         QVERIFY2(tool.open(book, true, &error), qPrintable(error));
         BookLock program(book, BookLock::Holder::Program);
         QVERIFY(!program.tryLock());
-        QVERIFY2(program.holder().startsWith("orsavine-book, process "), qPrintable(program.holder()));
+        QVERIFY2(program.holder().contains(", process "
+                                           + QString::number(QCoreApplication::applicationPid())),
+                 qPrintable(program.holder()));
     }
     BookLock program(book, BookLock::Holder::Program);
     QVERIFY(program.tryLock());

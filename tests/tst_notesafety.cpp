@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asnobody.h"
 #include "data/bookdatabase.h"
 #include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/notelength.h"
 #include "ui/main/noticebar.h"
 #include "ui/main/textbox.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -40,9 +42,16 @@ struct OtherProgram
 };
 
 const QString kUnreadNote =
-    "The note of this section cannot be read now: another program holds the book locked.";
+    "The note of this section cannot be read now: another program holds the book locked. It is "
+    "shown here as soon as that program lets go of the book.";
 
 // Timings short enough that a test waits on them with QTRY_*, and never on the real ones.
+// The note's text with LF line ends, whichever the note box gave it.
+QString lf(QString text)
+{
+    return text.replace("\r\n", "\n");
+}
+
 void shortenTimings(const MainWindowHarness &h, int pauseMs = 20, int maxWaitMs = 20)
 {
     h.control<DataControl>("datMain")->setNoteTimings({pauseMs, maxWaitMs, 20});
@@ -69,17 +78,26 @@ private slots:
     void noteChangedElsewhereIsShown();
     void noteChangedElsewhereWhileEditedKeepsBoth();
     void bothTextsAreKeptAsTheWindowGoes();
+    void collision_data();
+    void collision();
+    void typingThroughACollisionLosesNoKey();
+    void noteGoesToItsSectionWhenRecordsWereRewritten();
+    void foreignHistoryIsToldOnceAndStopsNoNote();
     void longNote_data();
     void longNote();
+    void noteLimitsAtTheirEdges_data();
+    void noteLimitsAtTheirEdges();
+    void cutNoteShownAtACharacter_data();
+    void cutNoteShownAtACharacter();
+    void cutNoteReplacedWhole_data();
+    void cutNoteReplacedWhole();
 };
 
 void tst_NoteSafety::initTestCase()
 {
-    // Root writes any file whatever its permissions; the reader does not.
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0)
-        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
-#endif
+    const QString why = becomeNobodyWhenRoot();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_NoteSafety::noteIsWrittenAfterAPauseInTyping()
@@ -179,7 +197,9 @@ void tst_NoteSafety::lockedBookKeepsTheNotePending()
     QCOMPARE(h.currentId(), 2);
     // Told in the window, once, without a box that would take the keys.
     auto *notice = h.control<NoticeBar>("noticeBar");
-    QVERIFY2(notice->text().contains("database is locked"), qPrintable(notice->text()));
+    QVERIFY2(notice->text().startsWith("Your note of section I is not saved in "),
+             qPrintable(notice->text()));
+    QVERIFY(notice->text().contains("yet: another program is using the book file. Orsavine keeps it"));
     notice->hide();
     h.clickArrow("next");
     h.clickArrow("first");
@@ -338,6 +358,132 @@ void tst_NoteSafety::bothTextsAreKeptAsTheWindowGoes()
     QVERIFY(h.prompter.messages.isEmpty());
 }
 
+// Another program changes the note while the reader edits it, once or again and again. `keys`
+// are typed at the end of the note before each change; "<" is a backspace.
+void tst_NoteSafety::collision_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("theirs"); // SQL for the note after each run of keys
+    QTest::addColumn<QString>("stored");     // once the reader typed "." at the end
+    const QString mark = "\n\n-------- Written in the book file by another program --------\n";
+    QTest::newRow("reader back to the text read")
+        << QStringList{"x<"} << QStringList{"'theirs'"} << "theirs.";
+    QTest::newRow("both wrote") << QStringList{"mine"} << QStringList{"'theirs'"}
+                                << "mine" + mark + "theirs.";
+    // The other program edits the whole note, marked line and all, three times: the reader's
+    // words stay once, and each meeting adds only what is new.
+    QTest::newRow("three meetings")
+        << QStringList{"mine", " more", " most"}
+        << QStringList{"'theirs'", "note || ' 2'", "note || ' 3'"}
+        << "mine" + mark + "theirs more" + mark + "theirs 2 most" + mark + "theirs 2 3.";
+}
+
+void tst_NoteSafety::collision()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, theirs);
+    QFETCH(QString, stored);
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    for (int i = 0; i < keys.size(); ++i) {
+        note->moveCursor(QTextCursor::End);
+        for (const QChar key : keys[i]) {
+            if (key == u'<')
+                QTest::keyClick(note, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(note, QString(key));
+        }
+        QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = " + theirs[i] + " WHERE ID = 1"));
+        QVERIFY(h.window->saveNotes());
+        // The box shows what the file holds at once, so the next key cannot write over it.
+        QCOMPARE(lf(note->text()), lf(storedNote(h.bookPath(), 1).toString()));
+    }
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, ".");
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(lf(storedNote(h.bookPath(), 1).toString()), stored);
+    QVERIFY(h.prompter.messages.isEmpty());
+}
+
+void tst_NoteSafety::typingThroughACollisionLosesNoKey()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 5, 5);
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QString typed;
+    int count = 0;
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, note, [&] {
+        const QChar key(u'a' + count % 26);
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QString(key));
+        typed += key;
+        if (++count == 40)
+            QVERIFY(executeSql(h.bookPath(), "UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+    });
+    typist.start(2);
+    QTRY_VERIFY(count >= 120);
+    typist.stop();
+    QVERIFY(h.window->saveNotes());
+    const QString kept = storedNote(h.bookPath(), 1).toString();
+    QVERIFY2(kept.contains("theirs"), qPrintable(kept));
+    // Every key is in the note, in order, wherever the marked text came between them.
+    QString mine = lf(kept);
+    mine.remove("\n\n-------- Written in the book file by another program --------\ntheirs");
+    QCOMPARE(mine, typed);
+    QVERIFY(note->hasFocus());
+}
+
+// Any SQLite tool can make a book whose ID is not its rowid, and another program may rewrite its
+// records: the reader's note still goes to the section it was typed for.
+void tst_NoteSafety::noteGoesToItsSectionWhenRecordsWereRewritten()
+{
+    MainWindowHarness h;
+    QVERIFY(QDir().mkpath(QFileInfo(h.bookPath()).path()));
+    QVERIFY(executeSql(h.bookPath(),
+                       "CREATE TABLE tblMain (ID INTEGER, page INTEGER, roman TEXT, body TEXT, "
+                       "note TEXT);"
+                       "INSERT INTO tblMain VALUES (1, 10, 'I', 'One.', NULL);"
+                       "INSERT INTO tblMain VALUES (2, 12, 'II', 'Two.', NULL);"));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "for section I");
+    QVERIFY(executeSql(h.bookPath(), "CREATE TABLE t AS SELECT * FROM tblMain ORDER BY ID DESC;"
+                                     "DELETE FROM tblMain; INSERT INTO tblMain SELECT * FROM t;"
+                                     "DROP TABLE t;"));
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("for section I"));
+    QCOMPARE(storedNote(h.bookPath(), 2), QVariant());
+}
+
+void tst_NoteSafety::foreignHistoryIsToldOnceAndStopsNoNote()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(executeSql(h.bookPath(), "CREATE TABLE tblNoteHistory (section TEXT NOT NULL, "
+                                     "text TEXT NOT NULL)"));
+    QVERIFY(h.start());
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY2(h.prompter.messages.first().text.startsWith("Earlier versions of your notes are not "
+                                                         "being kept"),
+             qPrintable(h.prompter.messages.first().text));
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "one");
+    h.clickArrow("next");
+    h.clickArrow("previous");
+    h.control<TextBox>("txtNote")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), " two");
+    QVERIFY(h.window->saveNotes());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("one two"));
+    QCOMPARE(h.prompter.messages.size(), 1);
+}
+
 void tst_NoteSafety::longNote_data()
 {
     QTest::addColumn<int>("length");
@@ -366,15 +512,21 @@ void tst_NoteSafety::longNote()
     QVERIFY(h.start());
 
     auto *note = h.control<TextBox>("txtNote");
-    QCOMPARE(note->isReadOnly(), !editable);
+    QVERIFY(!note->isReadOnly());
+    QCOMPARE(note->isWholeOnly(), !editable);
     if (editable) {
         QCOMPARE(note->toPlainText(), text);
     } else {
         QVERIFY2(note->text().startsWith("This note "), qPrintable(note->text().left(200)));
         QVERIFY(note->text().contains("It is kept whole in the book file"));
         QVERIFY(note->text().size() < 1100 * 1000);
+        const QString shown = note->text();
         note->setFocus();
         QTest::keyClicks(note, "cut");
+        QCOMPARE(note->text(), shown);
+        QTRY_COMPARE(h.prompter.messages.size(), 3);
+        QVERIFY(h.prompter.messages.first().text.startsWith("This note is too long to be edited"));
+        h.prompter.messages.clear();
     }
     // The export takes the whole note, not what the box shows of it.
     const QString exported = h.dir.filePath("page.txt");
@@ -385,6 +537,168 @@ void tst_NoteSafety::longNote()
     h.clickArrow("previous");
     QVERIFY(h.window->close());
     QCOMPARE(storedNote(h.bookPath(), 1).toString(), text);
+}
+
+namespace {
+
+// `total` characters in lines of `line` characters, each but the last ended by `lineEnd`.
+QString linesOf(int total, int line, const QString &lineEnd = "\n")
+{
+    QString text;
+    text.reserve(total);
+    while (text.size() < total) {
+        if (!text.isEmpty())
+            text += lineEnd;
+        text += QString(std::min<qsizetype>(line, total - text.size()), QChar('x'));
+    }
+    text.truncate(total);
+    return text;
+}
+
+const QString kFace = QString::fromUcs4(U"\U0001F600");
+
+} // namespace
+
+void tst_NoteSafety::noteLimitsAtTheirEdges_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a line to 10,000") << linesOf(9999, 10000) << "y" << false << true;
+    QTest::newRow("a line to 10,001") << linesOf(10000, 10000) << "y" << false << false;
+    QTest::newRow("a line to 10,000 with a character outside the basic plane")
+        << linesOf(9998, 10000) << kFace << true << true;
+    QTest::newRow("a line past 10,000 with a character outside the basic plane")
+        << linesOf(9999, 10000) << kFace << true << false;
+    QTest::newRow("a paste of a line of 10,001") << "" << linesOf(10001, 10001) << true << false;
+    QTest::newRow("a note to 1,000,000") << linesOf(999999, 80) << "y" << false << true;
+    QTest::newRow("a note to 1,000,001") << linesOf(1000000, 80) << "y" << false << false;
+    QTest::newRow("CR LF lines to 1,000,000")
+        << linesOf(999999, 80, "\r\n") << "y" << false << true;
+    // Were each LF written back as CR LF, the note would grow past the limit.
+    QTest::newRow("LF lines near 1,000,000 stay LF") << linesOf(999990, 60) << "y" << false << true;
+    QTest::newRow("a key that joins two lines past 10,000")
+        << QString(6000, 'x') + "\n" + QString(5000, 'z') << "\b" << false << false;
+}
+
+// Counted as the file holds the note: what is refused leaves the note as it was, and editable.
+void tst_NoteSafety::noteLimitsAtTheirEdges()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, added);
+    QFETCH(bool, paste);
+    QFETCH(bool, taken);
+    MainWindowHarness h;
+    QList<FixtureSection> sections = plainSections(2);
+    sections[0].note = note.isEmpty() ? QVariant() : QVariant(note);
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *box = h.control<TextBox>("txtNote");
+    QVERIFY(!box->isReadOnly() && !box->isWholeOnly());
+    QCOMPARE(box->text(), note);
+    box->setFocus();
+    QString expected;
+    if (added == "\b") {
+        // Backspace at the start of the second line.
+        box->select(int(note.indexOf('\n')) + 1, 0);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        expected = QString(note).remove(note.indexOf('\n'), 1);
+    } else {
+        box->moveCursor(QTextCursor::End);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(added);
+            box->paste();
+        } else {
+            QTest::keyClicks(box, added);
+        }
+        expected = note + added;
+    }
+    if (taken) {
+        QCOMPARE(box->text(), expected);
+        h.clickArrow("next");
+        QCOMPARE(storedNote(h.bookPath(), 1).toString(), expected);
+        QVERIFY(h.prompter.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(box->text(), note);
+    QTRY_COMPARE(h.prompter.messages.size(), 1);
+    QCOMPARE(h.prompter.messages.first().text, noteTooLongRefusal());
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Exclamation);
+    QVERIFY(!box->isReadOnly());
+    // Still editable: a shorter edit is taken.
+    box->moveCursor(QTextCursor::Start);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), note.mid(1));
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 1), note.isEmpty() ? QVariant() : QVariant(note.mid(1)));
+}
+
+void tst_NoteSafety::cutNoteShownAtACharacter_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("shown"); // -1: whole, not cut
+    QTest::newRow("a line of 10,000") << linesOf(10000, 10000) << -1;
+    QTest::newRow("a line of 10,001") << linesOf(10001, 10001) << 10000;
+    QTest::newRow("1,000,000 characters") << linesOf(1000000, 100) << -1;
+    QTest::newRow("1,000,001 characters") << linesOf(1000001, 100) << 1000000;
+    QTest::newRow("a character outside the basic plane at the cut")
+        << linesOf(9999, 10000) + kFace << 9999;
+}
+
+void tst_NoteSafety::cutNoteShownAtACharacter()
+{
+    QFETCH(QString, note);
+    QFETCH(int, shown);
+    const NoteInBox inBox = noteInBox(note);
+    QCOMPARE(inBox.cut, shown >= 0);
+    QCOMPARE(fitsNoteLimits(note), shown < 0);
+    if (shown < 0) {
+        QCOMPARE(inBox.text, note);
+        return;
+    }
+    const QString tail = QStringLiteral("\r\n[…]");
+    QVERIFY(inBox.text.endsWith(tail));
+    const QString kept = inBox.text.chopped(tail.size());
+    QCOMPARE(kept.mid(kept.indexOf("\r\n\r\n") + 4), note.left(shown));
+}
+
+void tst_NoteSafety::cutNoteReplacedWhole_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: Delete
+    QTest::newRow("typed over") << "A new note";
+    QTest::newRow("deleted") << "";
+}
+
+// A note too long for the box is replaced, or deleted, whole; a part of it is never changed.
+void tst_NoteSafety::cutNoteReplacedWhole()
+{
+    QFETCH(QString, typed);
+    MainWindowHarness h;
+    QList<FixtureSection> sections = plainSections(2);
+    const QString longNote = linesOf(20000, 20000);
+    sections[0].note = longNote;
+    QVERIFY(h.writeBook(sections));
+    QVERIFY(h.start());
+    auto *box = h.control<TextBox>("txtNote");
+    QVERIFY(box->isWholeOnly());
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTRY_COMPARE(h.prompter.texts(), QStringList{noteCutRefusal()});
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), longNote);
+
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), typed);
+    QVERIFY(!box->isWholeOnly());
+    h.clickArrow("next");
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), typed);
+    QCOMPARE(h.prompter.messages.size(), 1);
 }
 
 QTEST_MAIN(tst_NoteSafety)

@@ -165,8 +165,7 @@ void tst_NoteVersions::failureBetweenTheStatementsLeavesNeither()
 
     SqliteConnection reader;
     if (refuse == "update") {
-        QVERIFY(executeSql(m_path, "CREATE TRIGGER refuse BEFORE UPDATE ON tblMain "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+        QVERIFY(executeSql(m_path, checkOnTblMain("note IS NOT 'lost'", "refused here")));
     } else {
         // A reader in the middle of a read keeps the commit from taking the file.
         QVERIFY(reader.open(m_path, SQLITE_OPEN_READONLY, &error));
@@ -180,7 +179,6 @@ void tst_NoteVersions::failureBetweenTheStatementsLeavesNeither()
     QCOMPARE(historyOf(m_path, 1), before);
     QCOMPARE(hasHistoryTable(m_path), historyBefore);
     // The book is not left inside the failed transaction.
-    executeSql(m_path, "DROP TRIGGER IF EXISTS refuse");
     QVERIFY2(m_book->writeNote(rowidOf(1), "later", &error), qPrintable(error));
     QCOMPARE(historyOf(m_path, 1), before + QStringList{"first"});
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settingcolor.h"
+#include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/main/textbox.h"
 #include "ui/output/frmtempwindow.h"
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -35,6 +38,19 @@ template <typename T> T *in(QWidget *form, const char *name)
     return form->findChild<T *>(QString::fromLatin1(name));
 }
 
+// A second program's connection holding the book locked while it lives.
+struct OtherProgram
+{
+    SqliteConnection connection;
+    bool lock(const QString &path)
+    {
+        QString error;
+        return connection.open(path, SQLITE_OPEN_READWRITE, &error)
+               && connection.exec("BEGIN EXCLUSIVE; UPDATE tblMain SET page = page", &error);
+    }
+    bool release() { return connection.exec("COMMIT", nullptr); }
+};
+
 } // namespace
 
 class tst_Output : public QObject
@@ -55,6 +71,8 @@ private slots:
     void textWindowReturn();
     void textWindowCloses_data();
     void textWindowCloses();
+    void nothingGoesOutWhileTheTextIsUnread_data();
+    void nothingGoesOutWhileTheTextIsUnread();
 };
 
 void tst_Output::init()
@@ -126,6 +144,7 @@ void tst_Output::exportHoldsThePageAsShown()
     press(h.control<TextBox>("txtMain"), Qt::CTRL | Qt::Key_T);
 
     QCOMPARE(h.dialogs.saveTitles, QStringList{"Save text (All)"});
+    QCOMPARE(h.dialogs.saveTypedNames, QList{SystemDialogs::TypedName::GetsFilterSuffix});
     QCOMPARE(fileBytes(path), QByteArray("Orsavine - Section II  pp.14-18\r\n\r\n"
                                          "II. Body of section 2.\r\n\r\n"
                                          "III. Body of section 3.\r\n\r\n\r\n\r\n"
@@ -307,6 +326,66 @@ void tst_Output::textWindowCloses()
     else
         QTest::mouseClick(in<QPushButton>(window, "cmdTemp(0)"), Qt::LeftButton);
     QTRY_VERIFY(!window);
+}
+
+void tst_Output::nothingGoesOutWhileTheTextIsUnread_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("print") << (Qt::CTRL | Qt::Key_P).toCombined() << "printed";
+    QTest::newRow("export") << (Qt::CTRL | Qt::Key_T).toCombined() << "exported";
+    QTest::newRow("copy") << (Qt::CTRL | Qt::Key_C).toCombined() << "copied";
+    QTest::newRow("text window") << (Qt::CTRL | Qt::Key_N).toCombined() << "shown in a window";
+}
+
+// The page's notice for a section that could not be read is not the book's text.
+void tst_Output::nothingGoesOutWhileTheTextIsUnread()
+{
+    QFETCH(int, keys);
+    QFETCH(QString, done);
+    Harness h;
+    h.dialogs.copies = {1, 1};
+    const QString path = h.dir.filePath("page.txt");
+    h.dialogs.savePaths << path << path;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    OtherProgram other;
+    QVERIFY(other.lock(h.bookPath()));
+    h.clickArrow("next");
+    auto *page = h.control<TextBox>("txtMain");
+    QVERIFY2(h.page().startsWith("II. The text of this section cannot be read now"),
+             qPrintable(h.page()));
+    page->select(0, 20);
+    press(page, QKeyCombination::fromCombined(keys));
+
+    QCOMPARE(h.prompter.texts(),
+             QStringList{"The page cannot be " + done
+                         + " now: another program holds the book locked, and part of the text of "
+                           "this page could not be read yet. Nothing is lost. Try again once the "
+                           "other program has let go of the book."});
+    QCOMPARE(h.prompter.messages.first().icon, Prompter::Icon::Information);
+    QCOMPARE(h.dialogs.printDialogs, 0);
+    QVERIFY(h.printer.pages.isEmpty());
+    QVERIFY(h.dialogs.saveTitles.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QGuiApplication::clipboard()->text(), kUntouched);
+    QVERIFY(!textWindow(h));
+
+    // Once the book is free the same keys read it and go on.
+    QVERIFY(other.release());
+    h.prompter.messages.clear();
+    press(page, QKeyCombination::fromCombined(keys));
+    QCOMPARE(h.page(), QString("II. Body of section 2.\r\n\r\n"));
+    const QString expected = "II. Body of section 2.";
+    if (done == "printed")
+        QVERIFY(h.printer.pages.first().text.startsWith(expected));
+    else if (done == "exported")
+        QVERIFY(fileBytes(path).contains(expected.toUtf8()));
+    else if (done == "shown in a window")
+        QVERIFY(in<TextBox>(textWindow(h), "txtTempWindow")->text().startsWith(expected));
+    else
+        // The page is shown afresh without the selection made on the notice.
+        QCOMPARE(h.prompter.texts(), QStringList{"Please highlight some text first"});
 }
 
 QTEST_MAIN(tst_Output)

@@ -6,6 +6,7 @@
 #include "ui/output/pagetexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -296,8 +297,9 @@ void tst_PagePrinter::fullDiskKeepsTheOldFile()
         QVERIFY(limit.active());
         QVERIFY(!out.pagePrinter.printPages({page}, 3, &error));
     }
-    QCOMPARE(error,
-             QString("the file %1 could not be written: %2").arg(out.pdf, qt_error_string(EFBIG)));
+    QCOMPARE(error, QString("the file %1 could not be written: %2; the file that was there is kept "
+                            "as it was")
+                        .arg(out.pdf, qt_error_string(EFBIG)));
     QCOMPARE(fileBytes(out.pdf), old);
     QCOMPARE(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
 
@@ -305,37 +307,56 @@ void tst_PagePrinter::fullDiskKeepsTheOldFile()
     QCOMPARE(textsOf(wordsOfPage(out.pdf, 1)), words.mid(0, wordsOfPage(out.pdf, 1).size()));
 }
 
-// A local print queue (CUPS with printer-driver-cups-pdf, say) gives the paper and the
-// printable area; the sheets go to a file so their words can be measured.
+namespace {
+
+// Whether the print server has no job left to do.
+bool noJobPending()
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    return lpstat.waitForFinished(60000) && lpstat.exitCode() == 0
+           && lpstat.readAllStandardOutput().isEmpty();
+}
+
+} // namespace
+
+// The tests' own CUPS server (tests/printserver.sh, through CUPS_SERVER) has a default queue
+// whose PPD gives the paper margins; it writes each job as a PDF file, whose words are
+// measured against the queue's printable area.
 void tst_PagePrinter::realQueueKeepsInsideItsPrintableArea()
 {
-    const QPrinterInfo queue = QPrinterInfo::defaultPrinter().isNull()
-                                   ? QPrinterInfo::availablePrinters().value(0)
-                                   : QPrinterInfo::defaultPrinter();
+    const QString server = qEnvironmentVariable("ORSAVINE_PRINT_SERVER");
+    if (server.isEmpty())
+        QSKIP("no print server of the tests: run this test through ctest, which starts one");
+    QFile notStarted(server + "/not-started");
+    if (notStarted.open(QIODevice::ReadOnly))
+        QSKIP(qPrintable("the tests' print server did not start: "
+                         + QString::fromUtf8(notStarted.readAll()).trimmed()));
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
     if (queue.isNull())
-        QSKIP("no print queue: add a local one whose PPD gives the paper margins in its "
-              "ImageableArea, e.g. lpadmin -p PDF -v cups-pdf:/ -E -P margins.ppd");
-    QTemporaryDir dir;
+        QSKIP(qPrintable("Qt sees no default print queue on the tests' print server "
+                         + qEnvironmentVariable("CUPS_SERVER")
+                         + " (is Qt's CUPS print support installed?)"));
+    const QString pdf = server + "/server/sheets.pdf";
+    QFile::remove(pdf);
     SharedPrinter shared;
     QPrinter &printer = shared.get();
     printer.setPrinterName(queue.printerName());
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF printable = layout.paintRect(QPageLayout::Point);
-    if (printable.left() <= 0 || printable.top() <= 0)
-        QSKIP(qPrintable("the queue " + queue.printerName() + " has no margins to keep inside"));
-    const QString pdf = dir.filePath("queue.pdf");
-    printer.setOutputFileName(pdf);
-    printer.setPageLayout(layout);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    QVERIFY2(printable.left() > 0 && printable.top() > 0,
+             qPrintable("the queue " + queue.printerName() + " has no margins to keep inside"));
     QtPagePrinter pagePrinter(shared);
     QStringList expected;
     QString error;
     QVERIFY2(pagePrinter.printPages({tenSectionPage(&expected)}, 1, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(noJobPending(), 60000);
 
     const int sheets = pageCount(pdf);
-    QVERIFY(sheets >= 2);
+    QVERIFY2(sheets >= 2, qPrintable(pdf + ": " + QString::number(sheets) + " sheets"));
     QStringList printed;
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         const QList<Word> words = wordsOfPage(pdf, sheet);
+        QVERIFY(!words.isEmpty());
         for (const Word &word : words)
             QVERIFY2(printable.adjusted(kOffset, kOffset, 0, 0)
                          .marginsAdded(QMarginsF(kTolerance, kTolerance, kTolerance, kTolerance))

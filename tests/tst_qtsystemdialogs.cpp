@@ -127,38 +127,38 @@ void tst_QtSystemDialogs::saveStartsAtHomeWithTheTextFilter()
         files->selectFile(QDir::home().filePath("page.txt"));
         dialog->accept();
     });
-    QCOMPARE(dialogs.showSave("Save text (All)"),
+    QCOMPARE(dialogs.showSave("Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix),
              std::optional<QString>(QDir::home().filePath("page.txt")));
 
     answerNextDialog([](QDialog *dialog) {
         dialog->reject();
     });
-    QCOMPARE(dialogs.showSave("Save Feast Writings"), std::nullopt);
+    QCOMPARE(dialogs.showSave("Save Feast Writings", SystemDialogs::TypedName::AsTyped),
+             std::nullopt);
 }
 
 void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix_data()
 {
-    QTest::addColumn<QString>("title");
+    using TypedName = SystemDialogs::TypedName;
+    QTest::addColumn<TypedName>("typedName");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("no suffix") << "Save text (All)"
-                               << "page"
+    QTest::newRow("no suffix") << TypedName::GetsFilterSuffix << "page"
                                << "page.txt";
-    QTest::newRow("no suffix, Feast") << "Save Feast Writings"
-                                      << "feast"
-                                      << "feast.txt";
-    QTest::newRow("the filter's suffix") << "Save text (All)"
-                                         << "page.txt"
+    QTest::newRow("the filter's suffix") << TypedName::GetsFilterSuffix << "page.txt"
                                          << "page.txt";
-    QTest::newRow("another suffix") << "Save text (All)"
-                                    << "page.text"
+    QTest::newRow("another suffix") << TypedName::GetsFilterSuffix << "page.text"
                                     << "page.text";
+    QTest::newRow("no suffix, kept as typed") << TypedName::AsTyped << "feast1"
+                                              << "feast1";
+    QTest::newRow("a suffix, kept as typed") << TypedName::AsTyped << "feast1.txt"
+                                             << "feast1.txt";
 }
 
 // The name typed into the dialog's name box and confirmed with Return.
 void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix()
 {
-    QFETCH(QString, title);
+    QFETCH(SystemDialogs::TypedName, typedName);
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
     QtSystemDialogs dialogs(m_printer);
@@ -169,7 +169,7 @@ void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix()
         QTest::keyClicks(name, typed);
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const std::optional<QString> path = dialogs.showSave(title);
+    const std::optional<QString> path = dialogs.showSave("Save", typedName);
     QCOMPARE(path, std::optional<QString>(QDir::home().filePath(chosen)));
 }
 

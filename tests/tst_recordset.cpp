@@ -532,9 +532,8 @@ void tst_RecordSet::refusedNoteStaysPending_data()
     QTest::addColumn<bool>("rowReloaded");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("write refused") << "CREATE TRIGGER refuse BEFORE UPDATE ON tblMain "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused here'); END"
-                                   << "DROP TRIGGER refuse"
+    QTest::newRow("write refused") << checkOnTblMain("note IS NOT 'Typed'", "refused here")
+                                   << checkOnTblMain(QString())
                                    << "refused here" << true << "Typed";
     // The record came back with another program's note, which stays beside the reader's.
     QTest::newRow("record gone") << "DELETE FROM tblMain WHERE ID = 2"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite.h"
+#include "platform/twips.h"
 #include "fixturebook.h"
 #include "mainwindowharness.h"
 #include "ui/main/textbox.h"
@@ -132,6 +133,9 @@ private slots:
     void noteSearchSteps();
     void noteSearchMessages();
     void noteSearchSwitchesTheNotePaneOn();
+
+    void bookStaysFreeAfterEachAction_data();
+    void bookStaysFreeAfterEachAction();
 };
 
 void tst_SearchDialogs::shortcutsReachTheirDialogs_data()
@@ -176,7 +180,9 @@ void tst_SearchDialogs::headersFromTheCurrentPage()
     QVERIFY(headers);
     QTRY_COMPARE(QApplication::activeWindow(), headers);
     QCOMPARE(headers->windowTitle(), QString("All headers from current page onward (6 displayed)"));
+    QCOMPARE(headers->size(), twips::toPixels(QSize(8025, 5010)));
     auto *list = h.in<QListWidget>(headers, "lstAll");
+    QCOMPARE(list->size(), twips::toPixels(QSize(7560, 3960)));
     QCOMPARE(list->count(), 6);
     QCOMPARE(list->item(0)->text(), headerLine("CLX", 330, "Body of section 160."));
     QCOMPARE(list->item(5)->text().left(4), QString("CLXV"));
@@ -731,6 +737,55 @@ void tst_SearchDialogs::noteSearchSwitchesTheNotePaneOn()
     h.item("mnuTools(3)")->trigger();
     QVERIFY(h.state.displaySettings.ViewNote);
     QCOMPARE(h.shown<frmNoteSearch>(), search);
+}
+
+void tst_SearchDialogs::bookStaysFreeAfterEachAction_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"start", "go-to", "find", "query", "headers", "note search"})
+        QTest::newRow(action) << action;
+}
+
+// Another program's write never waits on a lock left from the reader's last action.
+void tst_SearchDialogs::bookStaysFreeAfterEachAction()
+{
+    QFETCH(QString, action);
+    Harness h;
+    QList<FixtureSection> sections = plainSections(8);
+    sections[5].note = "a note to find";
+    QVERIFY(h.startWith(sections));
+    if (action == "go-to") {
+        h.item("mnuTools(4)")->trigger();
+        auto *dialog = h.shown<frmGoto>();
+        h.in<QComboBox>(dialog, "cmbPage")->setEditText("18");
+        h.click(dialog, "cmdGoto(0)");
+        QCOMPARE(h.currentId(), 4);
+    } else if (action == "find") {
+        h.control<QLineEdit>("txtFind")->setText("section 5");
+        QTest::mouseClick(h.control<QPushButton>("cmdFind(0)"), Qt::LeftButton);
+        QCOMPARE(h.currentId(), 5);
+    } else if (action == "query") {
+        QTest::mouseClick(h.control<QPushButton>("cmdQuery(0)"), Qt::LeftButton);
+        auto *query = h.shown<frmQuery>();
+        h.in<QLineEdit>(query, "txtQuery(0)")->setText("section 7");
+        h.click(query, "cmdQuery(0)");
+        QVERIFY(h.state.QueryActive);
+    } else if (action == "headers") {
+        QTest::mouseClick(h.control<QPushButton>("cmdGoTo"), Qt::LeftButton);
+        auto *headers = h.shown<frmHeaders>();
+        QVERIFY(headers);
+        QCOMPARE(h.in<QListWidget>(headers, "lstAll")->count(), 8);
+        headers->close();
+    } else if (action == "note search") {
+        QTest::keyClick(h.control<TextBox>("txtNote"), Qt::Key_Y, Qt::ControlModifier);
+        auto *search = h.shown<frmNoteSearch>();
+        QTRY_COMPARE(QApplication::activeWindow(), search);
+        QTest::keyClicks(QApplication::focusWidget(), "to find");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(h.currentId(), 6);
+    }
+    QString error;
+    QVERIFY2(writableAtOnce(h.bookPath(), &error), qPrintable(error));
 }
 
 QTEST_MAIN(tst_SearchDialogs)

@@ -210,6 +210,18 @@ void TestSmallWindows::aboutLooks()
     const auto *close = about.findChild<QPushButton *>(QStringLiteral("cmdClose"));
     QVERIFY(close);
     QCOMPARE(close->text(), QStringLiteral("&Close"));
+
+    // Under the title and the description: the version and the licence, whole above Close.
+    const auto *version = about.findChild<QLabel *>(QStringLiteral("lblVersion"));
+    QVERIFY(version);
+    const QStringList lines = version->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Version ") + QStringLiteral(ORSAVINE_VERSION));
+    QVERIFY(lines[1].contains(QStringLiteral("GNU General Public License, version 3 or later")));
+    QVERIFY(lines[1].contains(QStringLiteral("NO WARRANTY")));
+    const auto *description = about.findChild<QLabel *>(QStringLiteral("lblDescription"));
+    QVERIFY(description->geometry().bottom() < version->y());
+    QVERIFY(version->y() + version->heightForWidth(version->width()) <= close->y());
 }
 
 void TestSmallWindows::aboutCloses_data()

@@ -6,6 +6,7 @@
 #include "fixturebook.h"
 #include "sharedfixtures.h"
 #include "platform/qtsettingsstore.h"
+#include "platform/windowsystem.h"
 #include "testseams.h"
 
 #include <QAction>
@@ -82,6 +83,8 @@ class tst_StartSequence : public QObject
 private slots:
     void init();
     void cleanup();
+    void windowSystem_data();
+    void windowSystem();
     void startsShowsTheBookAndSavesOnClose();
     void missingBookEndsWithoutSettings();
     void terminationSignalEndsAsExitDoes_data();
@@ -219,7 +222,14 @@ void tst_StartSequence::secondCopyIsRefusedNamingTheBook()
     QCOMPARE(first.tryLock(), FileLock::Outcome::Locked);
 
     TestSeams test;
-    QCOMPARE(runProgram(test.seams()), 1);
+    // A copy that ignored the lock would run on: its window is closed, and the test fails.
+    bool shown = false;
+    const int code = runUntilShown(test.seams(), [&shown](QWidget *main) {
+        shown = true;
+        main->close();
+    });
+    QVERIFY2(!shown, "the second copy opened its window");
+    QCOMPARE(code, 1);
     QCOMPARE(test.prompter.messages.size(), 1);
     QCOMPARE(test.prompter.messages.first().icon, Prompter::Icon::Critical);
     QVERIFY(test.prompter.messages.first().text.contains(QDir::toNativeSeparators(book)));
@@ -256,6 +266,31 @@ void tst_StartSequence::copyWithOtherSettingsOnTheSameBookIsRefused()
     QCOMPARE(entriesOf(m_dir->filePath("cwd")), (QStringList{"Vestorin.mdb", "Vestorin.mdb.lock"}));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Vestorin")));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("home/.config/Vestorin")));
+}
+
+void tst_StartSequence::windowSystem_data()
+{
+    QTest::addColumn<QByteArray>("asked");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("x11");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("X11 desktop") << QByteArray() << QByteArray() << QByteArray(":0")
+                                 << QByteArray();
+    QTest::newRow("Wayland desktop running X11 programs")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+    QTest::newRow("named by the reader") << QByteArray("wayland") << QByteArray("wayland-0")
+                                         << QByteArray(":0") << QByteArray("wayland");
+}
+
+void tst_StartSequence::windowSystem()
+{
+    QFETCH(QByteArray, asked);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, x11);
+    QFETCH(QByteArray, chosen);
+    QCOMPARE(windowSystemToAsk(asked, wayland, x11), chosen);
 }
 
 int main(int argc, char *argv[])

@@ -11,6 +11,7 @@
 #include "ui/main/noticebar.h"
 #include "ui/main/textbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ class tst_SyncedBook : public QObject
 private slots:
     void replacedFileIsFollowed_data();
     void replacedFileIsFollowed();
+    void replacementSeenByTheWatchTellsOfTheEdit();
     void replacementWhileReadingIsTakenQuietly();
     void goneBookKeepsTheNotesUntilItIsBack();
     void goneBookAtExitKeepsTheNotesInATextFile();
@@ -122,6 +124,20 @@ void tst_SyncedBook::replacedFileIsFollowed()
     h.clickArrow("next");
     QCOMPARE(h.control<TextBox>("txtNote")->text(), QString("from the laptop"));
     QCOMPARE(historyRows(h.bookPath()), theirs == "mine" ? 0 : 1);
+}
+
+void tst_SyncedBook::replacementSeenByTheWatchTellsOfTheEdit()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    slowTimings(h);
+    QTest::keyClicks(h.control<TextBox>("txtNote"), "mine");
+    QVERIFY(replaceByRename(h.bookPath(), withNotes(3, {{2, "from the laptop"}})));
+    // No save is asked for: the watch of the folder follows the file and writes the edit.
+    QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), QString("mine"));
+    QVERIFY2(notice(h).contains("was replaced by another program"), qPrintable(notice(h)));
+    QCOMPARE(storedNote(h.bookPath(), 2).toString(), QString("from the laptop"));
 }
 
 void tst_SyncedBook::replacementWhileReadingIsTakenQuietly()
@@ -218,6 +234,9 @@ void tst_SyncedBook::unsavableNoteAtExitIsKeptOnlyWhenAsked()
 
 void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(1)));
@@ -235,6 +254,12 @@ void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
     char answer = 0;
     QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
     QCOMPARE(answer, 'y');
+    // However old its lock file, a live holder's lock is never taken.
+    QFile lockFile(bookLockPath(book));
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)),
+                                 QFileDevice::FileModificationTime));
+    lockFile.close();
     BookLock mine(book, BookLock::Holder::Program);
     QVERIFY(!mine.tryLock());
     QVERIFY2(mine.holder().startsWith("Orsavine, process " + QString::number(child)),
@@ -249,6 +274,9 @@ void tst_SyncedBook::lockOfAProcessThatIsGoneKeepsNobodyOut()
 
 void tst_SyncedBook::carriedLockFileKeepsNobodyOut()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("Vestorin.mdb");
     QVERIFY(writeFixtureBook(book, plainSections(1)));
@@ -264,6 +292,9 @@ void tst_SyncedBook::carriedLockFileKeepsNobodyOut()
 // A hard link from another folder (another account's, say) is the same book.
 void tst_SyncedBook::lockIsSharedByEveryNameOfTheBook()
 {
+#ifdef ORSAVINE_PLAIN_PLATFORM
+    QSKIP("the kernel's lock is the Linux platform code's; the plain one keeps a QLockFile");
+#endif
     QTemporaryDir dir;
     const QString book = dir.filePath("mine/Vestorin.mdb");
     const QString link = dir.filePath("theirs/Vestorin.mdb");

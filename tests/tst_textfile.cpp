@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "asnobody.h"
 #include "filesizelimit.h"
 #include "fixturebook.h"
 #include "recordingdialogs.h"
@@ -11,7 +12,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -43,9 +43,9 @@ private slots:
 
 void tst_TextFile::initTestCase()
 {
-    // Root writes any file whatever its permissions; the reader does not.
-    if (::geteuid() == 0)
-        QVERIFY(::setgid(65534) == 0 && ::setuid(65534) == 0);
+    const QString why = becomeNobodyWhenRoot();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_TextFile::writesNewFileInUtf8()
@@ -55,7 +55,8 @@ void tst_TextFile::writesNewFileInUtf8()
     RecordingDialogs dialogs;
     RecordingPrompter prompter;
     dialogs.savePaths << path;
-    saveTextAs(dialogs, prompter, "Save text (All)", QString::fromUtf8("Bahá'í\r\n"));
+    saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+               QString::fromUtf8("Bahá'í\r\n"));
 
     QCOMPARE(dialogs.saveTitles, QStringList{"Save text (All)"});
     QCOMPARE(fileBytes(path), QByteArray("Bah\xc3\xa1'\xc3\xad\r\n"));
@@ -68,7 +69,8 @@ void tst_TextFile::cancelWritesNothing()
     QTemporaryDir dir;
     RecordingDialogs dialogs;
     RecordingPrompter prompter;
-    saveTextAs(dialogs, prompter, "Save text (All)", "text");
+    saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+               "text");
     QCOMPARE(dialogs.saveTitles.size(), 1);
     QVERIFY(QDir(dir.path()).isEmpty());
     QVERIFY(prompter.questions.isEmpty());
@@ -94,7 +96,8 @@ void tst_TextFile::existingFile()
     RecordingPrompter prompter;
     dialogs.savePaths << path;
     prompter.answers << overwrite;
-    saveTextAs(dialogs, prompter, "Save text (All)", "new\r\n");
+    saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+               "new\r\n");
 
     QCOMPARE(prompter.questions.size(), 1);
     QCOMPARE(prompter.questions.first().text, QString("File Exists. Overwrite it?"));
@@ -120,7 +123,8 @@ void tst_TextFile::unwritablePathIsReported()
     RecordingDialogs dialogs;
     RecordingPrompter prompter;
     dialogs.savePaths << path;
-    saveTextAs(dialogs, prompter, "Save text (All)", "text\r\n");
+    saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+               "text\r\n");
 
     QVERIFY(prompter.questions.isEmpty());
     QCOMPARE(prompter.messages.size(), 1);
@@ -147,7 +151,8 @@ void tst_TextFile::fullDiskKeepsTheOldFile()
     {
         FileSizeLimit limit(4096);
         QVERIFY(limit.active());
-        saveTextAs(dialogs, prompter, "Save text (All)", QString(100000, 'x'));
+        saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+                   QString(100000, 'x'));
     }
     QCOMPARE(fileBytes(path), QByteArray("old content\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
@@ -182,7 +187,8 @@ void tst_TextFile::folderThatCannotBeWritten()
     RecordingPrompter prompter;
     dialogs.savePaths << path;
     prompter.answers << true;
-    saveTextAs(dialogs, prompter, "Save text (All)", "new\r\n");
+    saveTextAs(dialogs, prompter, "Save text (All)", SystemDialogs::TypedName::GetsFilterSuffix,
+               "new\r\n");
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 

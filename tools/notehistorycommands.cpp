@@ -62,7 +62,10 @@ bool listHistory(const QString &book, const QString &section, QStringList *lines
     std::vector<NoteHistory::Version> versions;
     if (!NoteHistory::versions(file.connection(), named ? named->id : QVariant(), versions,
                                error)) {
-        *error = book + u": the earlier versions cannot be read ("_s + *error + u')';
+        // The words for a table of another program's say all there is to say.
+        if (NoteHistory::tableProblem(file.connection()).isEmpty())
+            *error = u"the earlier versions cannot be read ("_s + *error + u')';
+        *error = book + u": "_s + *error;
         return false;
     }
     if (versions.empty()) {

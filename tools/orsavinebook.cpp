@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/programversion.h"
 #include "tools/accessimport.h"
 #include "tools/inputfile.h"
 #include "tools/notecommands.h"
@@ -74,7 +75,8 @@ const Command *findCommand(const QString &name)
 void printUsage(std::FILE *to)
 {
     std::fputs("usage: orsavine-book COMMAND ARGUMENTS\n"
-               "       orsavine-book COMMAND --help\n\ncommands:\n",
+               "       orsavine-book COMMAND --help\n"
+               "       orsavine-book --version\n\ncommands:\n",
                to);
     for (const Command &command : kCommands)
         std::fprintf(to, "  %s %s\n", command.name, command.arguments);
@@ -122,6 +124,10 @@ int main(int argc, char *argv[])
         return usageError(u"no command given"_s);
     if (arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
         printUsage(stdout);
+        return 0;
+    }
+    if (arguments.first() == u"--version"_s) {
+        std::fputs(qPrintable(versionText(u"orsavine-book"_s)), stdout);
         return 0;
     }
     const Command *command = findCommand(arguments.takeFirst());

@@ -25,6 +25,8 @@ QString atLine(qsizetype line, const QString &what)
 bool finishSection(QList<BookSection> &sections, QStringList &body, qsizetype headerLine,
                    QString *error)
 {
+    while (!body.isEmpty() && body.first().trimmed().isEmpty())
+        body.removeFirst();
     while (!body.isEmpty() && body.last().trimmed().isEmpty())
         body.removeLast();
     if (body.isEmpty()) {

@@ -34,7 +34,7 @@ SaveOutcome SaveFeastDocument(const Seams &seams, const QStringList &writings)
 {
     const SaveResult saved =
         saveTextAs(seams.dialogs, seams.prompter, QStringLiteral("Save Feast Writings"),
-                   feastDocumentText(writings));
+                   SystemDialogs::TypedName::AsTyped, feastDocumentText(writings));
     if (saved.outcome == SaveOutcome::Saved)
         seams.prompter.information(
             QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, "

@@ -50,18 +50,13 @@ const std::array<StepFrame, 5> kFrames = {{
                "recommended as it gives you more control."},
 }};
 
-// Four lines of instruction at 8 points need 780 twips: the instruction is that much taller
-// than the form's 630, and what stands below it, the frames and the window move down or grow
-// by the difference.
-constexpr int kLower = 150;
-constexpr int kInstructionHeight = 630 + kLower;
-const QSize kFrameSize(3270, 2115 + kLower);
+const QSize kFrameSize(3270, 2115);
 constexpr int kFrameTop = 105;
 constexpr int kFrameInView = 1000;
 constexpr int kFrameOutOfView = -20000;
 const QSize kButton(1065, 435);
-const QPoint kPreviousAt(840, 1575 + kLower);
-const QPoint kNextAt(1995, 1575 + kLower);
+const QPoint kPreviousAt(840, 1575);
+const QPoint kNextAt(1995, 1575);
 constexpr int kWritingsChoices = 19;
 constexpr int kDefaultWritings = 4; // the item "5"
 
@@ -110,13 +105,9 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     setAttribute(Qt::WA_DeleteOnClose);
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
-    setFixedSize(twips::toPixels(QSize(4365, 2310 + kLower)));
-    // The window is small: at a readable 8 points its texts fit in Arial, narrower than the
-    // default face.
-    QFont narrow(QStringLiteral("Arial"));
-    narrow.setStyleHint(QFont::SansSerif);
-    narrow.setPointSize(8);
-    setFont(narrow);
+    setFixedSize(twips::toPixels(QSize(4365, 2310)));
+    // The longest instructions take three lines above the inputs only in a narrow face.
+    setFont(narrowFont(9));
     buildControls();
 
     CenterForm(this);
@@ -146,23 +137,22 @@ void frmFeast::buildControls()
                      QRect(QPoint(kFrameOutOfView, kFrameTop), kFrameSize));
         auto *instruction = new QLabel(QString::fromUtf8(step.instruction), famFeast[k]);
         placeControl(instruction, arrayName(QStringLiteral("lblInstruction"), k),
-                     QRect(105, 315, 3060, kInstructionHeight));
+                     QRect(105, 315, 3060, 630));
         instruction->setWordWrap(true);
         instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
     txtCommunityName = new TextBox(famFeast[0]);
-    placeControl(txtCommunityName, QStringLiteral("txtCommunityName"),
-                 QRect(105, 945 + kLower, 2955, 540));
+    placeControl(txtCommunityName, QStringLiteral("txtCommunityName"), QRect(105, 945, 2955, 540));
     txtCommunityName->setTabChangesFocus(true);
     cmbFeastname = new QComboBox(famFeast[1]);
-    placeControl(cmbFeastname, QStringLiteral("cmbFeastname"), QRect(630, 945 + kLower, 2430, 315));
+    placeControl(cmbFeastname, QStringLiteral("cmbFeastname"), QRect(630, 945, 2430, 315));
     cmbNumber = new QComboBox(famFeast[2]);
-    placeControl(cmbNumber, QStringLiteral("cmbNumber"), QRect(840, 945 + kLower, 1380, 315));
+    placeControl(cmbNumber, QStringLiteral("cmbNumber"), QRect(840, 945, 1380, 315));
     for (int n = 1; n <= kWritingsChoices; ++n)
         cmbNumber->addItem(QString::number(n));
     txtConcept = new QLineEdit(famFeast[3]);
-    placeControl(txtConcept, QStringLiteral("txtConcept"), QRect(210, 945 + kLower, 2850, 330));
+    placeControl(txtConcept, QStringLiteral("txtConcept"), QRect(210, 945, 2850, 330));
 
     // cmdNext(k) stands on the frame of step k + 1, cmdPrevious(k) on that of step k + 2.
     for (int k = 0; k < 4; ++k) {
@@ -178,7 +168,7 @@ void frmFeast::buildControls()
         });
     }
     const char *outputCaptions[] = {"&Print", "&Save to Disk"};
-    const QPoint outputPlaces[] = {{840, 1050 + kLower}, {1995, 1050 + kLower}};
+    const QPoint outputPlaces[] = {{840, 1050}, {1995, 1050}};
     for (int i = 0; i < 2; ++i) {
         cmdOutput[i] = button(arrayName(QStringLiteral("cmdOutput"), i),
                               QString::fromLatin1(outputCaptions[i]), outputPlaces[i], famFeast[4]);
@@ -331,8 +321,8 @@ void frmFeast::cmdOutputClick(int index)
         PrintFeastWritings(m_seams, m_state.ChosenWritings);
         return;
     }
-    // Only a saved document ends the wizard: after a cancel, a No to replacing a file or a
-    // file that could not be written, the picks stay for another try.
-    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) == SaveOutcome::Saved)
+    // A file that could not be written keeps the wizard, and the picks, for another try; a
+    // saved document, a cancel and a No to replacing a file all end it.
+    if (SaveFeastDocument(m_seams, m_state.ChosenWritings) != SaveOutcome::Failed)
         close();
 }

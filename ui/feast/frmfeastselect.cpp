@@ -48,10 +48,6 @@ frmFeastSelect::frmFeastSelect(AppState &state, RecordSet &feastSet, Prompter &p
         });
     }
     cmdFeastSelect[1]->setDefault(true);
-    // A line of a section on a three-digit page with a full opening.
-    widenForWholeLines(lstFeast,
-                       feastListLine(QStringLiteral("CLXV"), 346, QString(70, QLatin1Char('M'))),
-                       {cmdFeastSelect[0], cmdFeastSelect[1]});
     finishControls(this);
 
     CenterForm(this);

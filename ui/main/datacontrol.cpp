@@ -34,7 +34,8 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, const QStrin
 }
 
 const QString kUnreadNote = QStringLiteral(
-    "The note of this section cannot be read now: another program holds the book locked.");
+    "The note of this section cannot be read now: another program holds the book locked. It is "
+    "shown here as soon as that program lets go of the book.");
 
 } // namespace
 
@@ -231,9 +232,15 @@ bool DataControl::isReadOnly() const
     return m_database && m_database->isReadOnly();
 }
 
+QString DataControl::historyProblem() const
+{
+    return m_database ? m_database->historyProblem() : QString();
+}
+
 void DataControl::bindNote(TextBox *box)
 {
     m_noteBox = box;
+    box->keepWithinNoteLimits();
     connect(box, &QPlainTextEdit::textChanged, this, &DataControl::noteTyped);
 }
 
@@ -241,6 +248,10 @@ void DataControl::noteTyped()
 {
     if (m_fillingNoteBox || !m_recordset)
         return;
+    // A note shown cut changes only once the reader has replaced it whole.
+    if (m_noteCut && m_noteBox->isWholeOnly())
+        return;
+    m_noteCut = false;
     m_recordset->setCurrentNote(m_noteBox->text());
     if (!m_recordset->hasPendingNotes())
         return;
@@ -320,7 +331,8 @@ void DataControl::showBoundNote()
                                 ? NoteInBox{}
                                 : noteInBox(m_recordset->field(QStringLiteral("note")).toString());
     m_noteCut = shown.cut;
-    m_noteBox->setReadOnly(noRecord || unread || shown.cut || !m_readOnlyReason.isEmpty());
+    m_noteBox->setReadOnly(noRecord || unread || !m_readOnlyReason.isEmpty());
+    m_noteBox->setWholeOnly(shown.cut);
     m_noteBox->setPlaceholderText(unread ? kUnreadNote : m_readOnlyReason);
     if (noRecord)
         return;

@@ -37,6 +37,9 @@ public:
     QString databaseName() const;
     // True when the open book's notes cannot be written to its file.
     bool isReadOnly() const;
+    // Why earlier versions of notes are not kept in the open book, in the reader's words; empty
+    // when they are.
+    QString historyProblem() const;
     RecordSet &recordset() const { return *m_recordset; }
 
     // The box shows the current record's note, and what the reader types in it becomes that

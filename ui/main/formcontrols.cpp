@@ -2,15 +2,12 @@
 #include "ui/main/formcontrols.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <vector>
@@ -98,14 +95,6 @@ private:
     QAbstractScrollArea *m_list;
 };
 
-void growWidth(QWidget *widget, int extra)
-{
-    if (widget->minimumWidth() == widget->maximumWidth())
-        widget->setFixedWidth(widget->width() + extra);
-    else
-        widget->resize(widget->width() + extra, widget->height());
-}
-
 } // namespace
 
 QString captionWithoutMnemonic(const QString &caption)
@@ -142,30 +131,15 @@ QFont fixedPitchFont()
     return font;
 }
 
-void widenForWholeLines(QAbstractItemView *list, const QString &line,
-                        std::initializer_list<QWidget *> alongside)
+QFont narrowFont(int pointSize)
 {
-    // The line as the list draws it, with its margins, then the frame and the scroll bar.
-    QStyleOptionViewItem item;
-    item.initFrom(list);
-    item.font = list->font();
-    item.text = line;
-    item.features = QStyleOptionViewItem::HasDisplay;
-    const int lineWidth =
-        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), list).width();
-    const int needed = lineWidth + 2 * list->frameWidth()
-                       + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    QWidget *window = list->window();
-    const int room = window->screen()->availableGeometry().width()
-                     - (window->frameGeometry().width() - window->width()) - window->width();
-    const int extra = std::min(needed - list->width(), room);
-    if (extra <= 0)
-        return;
-    for (QWidget *w = list; w != window; w = w->parentWidget())
-        growWidth(w, extra);
-    growWidth(window, extra);
-    for (QWidget *control : alongside)
-        control->move(control->x() + extra, control->y());
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
+    font.setStyleHint(QFont::SansSerif);
+    // Asked of a narrow face this changes nothing; any other face is drawn narrower.
+    font.setStretch(QFont::Condensed);
+    font.setPointSize(pointSize);
+    return font;
 }
 
 void scrollSidewaysWithArrows(QAbstractScrollArea *list)

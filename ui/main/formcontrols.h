@@ -8,9 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <initializer_list>
-
-class QAbstractItemView;
 class QAbstractScrollArea;
 
 // Places a control given in twips and names it, so forms can build themselves from tables
@@ -39,11 +36,9 @@ void finishControls(QWidget *container);
 // The font of the lists whose lines are filled with blanks to stand in columns.
 QFont fixedPitchFont();
 
-// Widens `list`, the frames it stands in and its window as far as a whole `line` needs and the
-// screen allows, and moves the controls `alongside` (those right of the list's left edge) over
-// by as much, so they keep their places at the right.
-void widenForWholeLines(QAbstractItemView *list, const QString &line,
-                        std::initializer_list<QWidget *> alongside);
+// A narrow face, for texts that must fit small controls. Where none is installed, the sans
+// face drawn condensed stands in for it.
+QFont narrowFont(int pointSize);
 
 // Left and Right scroll `list` sideways, for lines wider than it.
 void scrollSidewaysWithArrows(QAbstractScrollArea *list);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/frmabout.h"
 
+#include "app/programversion.h"
 #include "app/titles.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
@@ -30,12 +31,19 @@ frmAbout::frmAbout(QWidget *parent)
     lblTitle->setPalette(palette);
 
     lblDescription = new QLabel(this);
-    placeControl(lblDescription, QStringLiteral("lblDescription"), QRect(420, 960, 4080, 1200));
+    placeControl(lblDescription, QStringLiteral("lblDescription"), QRect(420, 960, 4080, 1020));
     lblDescription->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDescription->setWordWrap(true);
     lblDescription->setText(QStringLiteral("A reading and study tool for the book of 165 "
                                            "sections, with a note of your own beside every "
                                            "section."));
+
+    lblVersion = new QLabel(this);
+    placeControl(lblVersion, QStringLiteral("lblVersion"), QRect(420, 2040, 4080, 1260));
+    lblVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblVersion->setWordWrap(true);
+    lblVersion->setText(QStringLiteral("Version ") + programVersion() + QLatin1Char('\n')
+                        + licenceNotice());
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     placeControl(cmdClose, QStringLiteral("cmdClose"), QRect(3675, 3360, 1095, 375));

@@ -20,5 +20,6 @@ protected:
 private:
     QLabel *lblTitle = nullptr;
     QLabel *lblDescription = nullptr;
+    QLabel *lblVersion = nullptr;
     QPushButton *cmdClose = nullptr;
 };

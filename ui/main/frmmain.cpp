@@ -176,6 +176,8 @@ void frmMain::buildControls()
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
+    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box.
+    cmbGoto->setFont(narrowFont(8));
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 
@@ -219,6 +221,13 @@ void frmMain::connectControls()
                     datMain->checkBookFile();
             });
     datMain->bindNote(txtNote);
+    // Told once the key or paste has returned: a box inside the edit would take its keys.
+    connect(
+        txtNote, &TextBox::editRefused, this,
+        [this](const QString &why) {
+            m_seams.prompter.message(Prompter::Icon::Exclamation, why, title());
+        },
+        Qt::QueuedConnection);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMainScroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMainChange);
     // A drag let go where it started changes nothing, and the locator must still go.
@@ -323,6 +332,8 @@ bool frmMain::LocateBookDatabase()
     }
     if (datMain->isReadOnly())
         offerWritableCopy();
+    if (const QString problem = datMain->historyProblem(); !problem.isEmpty())
+        m_seams.prompter.information(problem, title());
     if (const QString merged = datMain->mergeConflictCopies(); !merged.isEmpty())
         m_seams.prompter.information(merged, title());
     // Told without taking the keys: these come while the reader types.
@@ -795,7 +806,6 @@ void frmMain::closeEvent(QCloseEvent *event)
 // program closes only once the note is kept there or the reader has said to let it go.
 bool frmMain::keepNotesAtExit()
 {
-    const QList<UnsavedNote> notes = datMain->recordset().unsavedNotes();
     const QString book = QDir::toNativeSeparators(datMain->databaseName());
     const bool gone = datMain->isBookGone();
     if (!gone
@@ -807,11 +817,7 @@ bool frmMain::keepNotesAtExit()
             title()))
         return false;
     QString problem;
-    const QString kept =
-        keepUnsavedNotes(datMain->databaseName(),
-                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                             + QStringLiteral("/Vestorin"),
-                         notes, &problem);
+    const QString kept = keepUnsavedNotes(&problem);
     if (kept.isEmpty())
         return m_seams.prompter.askNoYes(
             QStringLiteral("Your note could not be kept in a text file either: ") + problem
@@ -819,12 +825,24 @@ bool frmMain::keepNotesAtExit()
             title());
     m_seams.prompter.information(
         (gone ? QStringLiteral("The book file ") + book
-                    + QStringLiteral(" is still gone, so your notes are not in it. ")
-              : QStringLiteral("Your note is not in the book file ") + book + QStringLiteral(". "))
-            + QStringLiteral("It is kept in the text file ") + QDir::toNativeSeparators(kept)
-            + QStringLiteral("."),
+                    + QStringLiteral(" is still gone, so your notes could not be written into "
+                                     "it. They are kept in the text file ")
+              : QStringLiteral("Your note is not in the book file ") + book
+                    + QStringLiteral(". It is kept in the text file "))
+            + QDir::toNativeSeparators(kept) + QStringLiteral("."),
         title());
     return true;
+}
+
+QString frmMain::keepUnsavedNotes(QString *error)
+{
+    const QList<UnsavedNote> notes = datMain->recordset().unsavedNotes();
+    if (notes.isEmpty())
+        return {};
+    return ::keepUnsavedNotes(datMain->databaseName(),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                  + QStringLiteral("/Vestorin"),
+                              notes, error);
 }
 
 void frmMain::mnuToolsClick(int index)
@@ -949,8 +967,25 @@ void frmMain::mnuEditClick(int index)
         copyPageSelection();
 }
 
+bool frmMain::pageTextIsWhole(const QString &done)
+{
+    RecordSet &set = datMain->recordset();
+    const int perPage = m_state.displaySettings.ParagraphsPerPage;
+    if (composePage(set, perPage).complete)
+        return true;
+    set.readAgain();
+    if (composePage(set, perPage).complete) {
+        showTextReadAgain();
+        return true;
+    }
+    m_seams.prompter.information(pageUnreadMessage(done), title());
+    return false;
+}
+
 void frmMain::printCurrentPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("printed")))
+        return;
     const std::optional<int> copies = m_seams.dialogs.showPrinter();
     if (!copies)
         return;
@@ -963,7 +998,10 @@ void frmMain::printCurrentPage()
 
 void frmMain::ExportPage()
 {
+    if (!pageTextIsWhole(QStringLiteral("exported")))
+        return;
     saveTextAs(m_seams.dialogs, m_seams.prompter, QStringLiteral("Save text (All)"),
+               SystemDialogs::TypedName::GetsFilterSuffix,
                pageExportText(windowTitle(), txtMain->text(),
                               datMain->recordset().field(QStringLiteral("page")),
                               datMain->noteText()));
@@ -971,6 +1009,8 @@ void frmMain::ExportPage()
 
 void frmMain::copyPageSelection()
 {
+    if (!pageTextIsWhole(QStringLiteral("copied")))
+        return;
     copySelection(m_seams.prompter, txtMain->selText(),
                   QStringLiteral("Please highlight some text first"), title());
 }
@@ -978,6 +1018,8 @@ void frmMain::copyPageSelection()
 // Each opening shows the page afresh; edits made in the window are dropped.
 void frmMain::showTextWindow()
 {
+    if (!pageTextIsWhole(QStringLiteral("shown in a window")))
+        return;
     delete m_tempWindow.data();
     m_tempWindow =
         new frmTempWindow(m_state.displaySettings, txtMain->text(), m_seams.prompter, this);

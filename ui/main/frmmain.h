@@ -53,6 +53,9 @@ public:
     void openBook();
     // Writes every note not yet written; false when one could not be.
     bool saveNotes();
+    // Writes the notes the book file would not take into a text file beside the book (or in the
+    // user's data folder) and gives its path; empty, with the reason, when none was written.
+    QString keepUnsavedNotes(QString *error);
     // The book tool that converts an Access book; the one beside the program unless set.
     void setBookTool(const QString &path) { m_bookTool = path; }
     // The locks that Load claims for the book it finds, before it changes anything; none unless
@@ -113,6 +116,9 @@ private:
     void cmdQueryClick(int index);
     void mnuEditClick(int index);
 
+    // Whether the page shows the book's text only, asking the file again first; false, with
+    // the reader told why the page cannot be `done`, when part of it still cannot be read.
+    bool pageTextIsWhole(const QString &done);
     void printCurrentPage();
     void ExportPage();
     void copyPageSelection();

@@ -44,7 +44,32 @@ NoteInBox noteInBox(const QString &note)
                   .arg(QLocale().toString(kLongestNoteLine));
     return {why
                 + QStringLiteral(" It is kept whole in the book file; below is its beginning, "
-                                 "for reading only.\r\n\r\n")
+                                 "for reading only. orsavine-book export-notes writes the whole "
+                                 "note to a text file. To replace the note, or to delete it, "
+                                 "select all of it here (Ctrl+Home, then Ctrl+Shift+End) and "
+                                 "type, paste or press Delete.\r\n\r\n")
                 + note.left(cut) + QStringLiteral("\r\n[…]"),
             true};
+}
+
+bool fitsNoteLimits(const QString &note)
+{
+    return cutPosition(note) < 0;
+}
+
+QString noteTooLongRefusal()
+{
+    return QStringLiteral("This change would make the note longer than Orsavine can show and "
+                          "edit: a line of a note holds up to %1 characters, and a note up to "
+                          "%2. The note is as it was before the change; you can go on editing "
+                          "it.")
+        .arg(QLocale().toString(kLongestNoteLine), QLocale().toString(kLongestNote));
+}
+
+QString noteCutRefusal()
+{
+    return QStringLiteral("This note is too long to be edited here, and only its beginning is "
+                          "shown. To replace it, or to delete it, select all of it first "
+                          "(Ctrl+Home, then Ctrl+Shift+End). orsavine-book export-notes writes "
+                          "the whole note to a text file.");
 }

@@ -17,3 +17,11 @@ struct NoteInBox
 };
 
 NoteInBox noteInBox(const QString &note);
+
+// Whether the whole of `note`, as the file holds it, is within both limits.
+bool fitsNoteLimits(const QString &note);
+
+// Why an edit of the note box was undone: it would have taken the note past the limits, or it
+// changed part of a note shown cut.
+QString noteTooLongRefusal();
+QString noteCutRefusal();

@@ -82,10 +82,12 @@ ComposedPage composePage(const RecordSet &set, int sectionsPerPage)
 
     QString text;
     // Past the limit the rest would be cut off anyway.
-    for (int ahead = 0; ahead < shown && text.size() <= kPageLengthLimit; ++ahead)
-        appendSection(text, set.field(roman, ahead),
-                      set.isTextRead(ahead) ? set.field(body, ahead) : kUnreadSection,
+    for (int ahead = 0; ahead < shown && text.size() <= kPageLengthLimit; ++ahead) {
+        const bool read = set.isTextRead(ahead);
+        page.complete = page.complete && read;
+        appendSection(text, set.field(roman, ahead), read ? set.field(body, ahead) : kUnreadSection,
                       kPageLengthLimit + 1 - text.size());
+    }
     page.text = limitPageLength(text);
     const int lastAhead = sectionsPerPage <= 0 ? 0 : std::min(sectionsPerPage, available - 1);
     page.lastPage = fieldText(set.field(pageField, lastAhead));

@@ -28,6 +28,9 @@ int findTextSelectionStart(const QString &page, const QString &findText);
 struct ComposedPage
 {
     QString text; // already cut to the length limit
+    // False when a section's text could not be read (another program held the book): the
+    // page shows a notice in its place, which is not the book's text.
+    bool complete = true;
     QVariant firstPage;
     QString lastPage;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/textbox.h"
 
+#include "ui/main/notelength.h"
+
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,7 +14,7 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// toPlainText() gives a line separator inside a block as a line end, two characters in text().
+// toPlainText() gives a line separator inside a block as a line end, in text() as long as one.
 int lineSeparatorsIn(QStringView text)
 {
     return static_cast<int>(text.count(QChar::LineSeparator));
@@ -24,22 +26,61 @@ TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        m_blocks.clear();
-        m_text.reset();
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int) {
+                m_blocks.clear();
+                m_text.reset();
+                m_changedAt = position;
+                // One edit may come as several changes: a removal, then an insertion.
+                m_changedWhole = m_changedWhole || (position == 0 && removed >= m_characters - 1);
+                m_characters = document()->characterCount();
+            });
+    // Connected first, so that a refused edit is undone before anyone else reads the text.
+    connect(this, &QPlainTextEdit::textChanged, this, &TextBox::checkEdit);
 }
 
 QString TextBox::text() const
 {
     if (!m_text)
-        m_text = toPlainText().replace(QLatin1Char('\n'), kLineEnd);
+        m_text = toPlainText().replace(QLatin1Char('\n'), m_lineEnd);
     return *m_text;
 }
 
 void TextBox::setText(const QString &text)
 {
+    // A note keeps its own line ends: LF alone stays LF alone.
+    m_lineEnd = !text.contains(kLineEnd) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
+                                                                             : kLineEnd;
+    m_settingText = true;
     setPlainText(QString(text).replace(kLineEnd, QStringLiteral("\n")));
+    m_settingText = false;
+    m_lastTaken = this->text();
+}
+
+void TextBox::checkEdit()
+{
+    const bool whole = m_changedWhole;
+    m_changedWhole = false;
+    if (m_settingText || !m_noteLimits)
+        return;
+    QString why;
+    if (m_wholeOnly && !whole)
+        why = noteCutRefusal();
+    else if (!fitsNoteLimits(text()))
+        why = noteTooLongRefusal();
+    if (why.isEmpty()) {
+        m_wholeOnly = false;
+        m_lastTaken = text();
+        return;
+    }
+    const int at = m_changedAt;
+    const QString lineEnd = m_lineEnd;
+    setText(m_lastTaken);
+    m_lineEnd = lineEnd;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(at, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    emit editRefused(why);
 }
 
 void TextBox::showFromStart()
@@ -60,7 +101,8 @@ const std::vector<TextBox::Block> &TextBox::blocks() const
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
             const int separators = lineSeparatorsIn(block.text());
             m_blocks.push_back({block.position(), start, separators > 0});
-            start += block.length() - 1 + separators + static_cast<int>(kLineEnd.size());
+            const int lineEnd = static_cast<int>(m_lineEnd.size());
+            start += block.length() - 1 + separators * (lineEnd - 1) + lineEnd;
         }
     }
     return m_blocks;
@@ -78,7 +120,8 @@ int TextBox::toText(int position) const
     if (!block.hasLineSeparators)
         return block.textStart + within;
     const QString text = document()->findBlock(block.position).text();
-    return block.textStart + within + lineSeparatorsIn(QStringView(text).left(within));
+    return block.textStart + within
+           + lineSeparatorsIn(QStringView(text).left(within)) * int(m_lineEnd.size() - 1);
 }
 
 int TextBox::toDocument(int offset) const
@@ -91,12 +134,12 @@ int TextBox::toDocument(int offset) const
     const Block &block = *(after - 1);
     int within = offset - block.textStart;
     if (block.hasLineSeparators) {
-        // Each separator before the offset stands for two characters of text().
+        // Each separator before the offset stands for a line end of text().
         const QString text = document()->findBlock(block.position).text();
         int seen = 0;
         int units = 0;
         while (seen < within && units < text.size()) {
-            seen += text.at(units) == QChar::LineSeparator ? 2 : 1;
+            seen += text.at(units) == QChar::LineSeparator ? int(m_lineEnd.size()) : 1;
             ++units;
         }
         within = units + (within - seen);

@@ -7,8 +7,8 @@
 #include <vector>
 
 // A multi-line text box whose text and selection are counted the way the program's texts are
-// written: lines end with CR LF, which counts as two characters. The document underneath keeps
-// one paragraph break per line end.
+// written: lines end as in the text last set, CR LF (two characters) unless that text had LF
+// alone. The document underneath keeps one paragraph break per line end.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -22,6 +22,14 @@ public:
     // top. The laid-out text stays as it is.
     void showFromStart();
 
+    // For the note box: an edit that would take text() past the note limits (notelength.h) is
+    // undone, and editRefused() says why.
+    void keepWithinNoteLimits() { m_noteLimits = true; }
+    // While set, only an edit that replaces the whole text is taken (a note shown cut); the
+    // first one ends it.
+    void setWholeOnly(bool wholeOnly) { m_wholeOnly = wholeOnly; }
+    bool isWholeOnly() const { return m_wholeOnly; }
+
     int selStart() const;
     int selLength() const;
     QString selText() const;
@@ -29,7 +37,12 @@ public:
     // selection's end and is made visible.
     void select(int start, int length);
 
+signals:
+    void editRefused(const QString &why);
+
 private:
+    void checkEdit();
+
     // Where a block of the document starts, there and in text().
     struct Block
     {
@@ -44,4 +57,13 @@ private:
     // Both made when first needed after a change of the text.
     mutable std::vector<Block> m_blocks;
     mutable std::optional<QString> m_text;
+    QString m_lineEnd = QStringLiteral("\r\n");
+    bool m_noteLimits = false;
+    bool m_wholeOnly = false;
+    bool m_settingText = false;
+    // The text as last set or edited within the limits, and what the last change touched.
+    QString m_lastTaken;
+    int m_characters = 1;
+    int m_changedAt = 0;
+    bool m_changedWhole = false;
 };

@@ -35,3 +35,11 @@ QString pageExportText(const QString &caption, const QString &pageText, const QV
         text += QStringLiteral("Your Note:") + kLineEnd + note;
     return withCrLf(text + kLineEnd);
 }
+
+QString pageUnreadMessage(const QString &done)
+{
+    return QStringLiteral("The page cannot be ") + done
+           + QStringLiteral(" now: another program holds the book locked, and part of the text "
+                            "of this page could not be read yet. Nothing is lost. Try again once "
+                            "the other program has let go of the book.");
+}

@@ -13,3 +13,7 @@ QString pagePrintText(const QString &pageText, const QVariant &page);
 // CR LF.
 QString pageExportText(const QString &caption, const QString &pageText, const QVariant &page,
                        const QString &note);
+
+// Why the page cannot be `done` ("printed", "exported", ...) while part of its text could not
+// be read: its place holds a notice, not the book's text.
+QString pageUnreadMessage(const QString &done);

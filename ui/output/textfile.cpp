@@ -44,9 +44,9 @@ bool writeTextFile(const QString &path, const QString &text, QString *error)
 }
 
 SaveResult saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
-                      const QString &text)
+                      SystemDialogs::TypedName typedName, const QString &text)
 {
-    const std::optional<QString> path = dialogs.showSave(dialogTitle);
+    const std::optional<QString> path = dialogs.showSave(dialogTitle, typedName);
     if (!path)
         return {};
     const QString title = QString::fromLatin1(kProgramTitle);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/systemdialogs.h"
+
 #include <QString>
 
 class Prompter;
-class SystemDialogs;
 
 // Writes `text` to `path` in the system's encoding, replacing the file whole or not at all:
 // a failure leaves whatever was there as it was. Only a writable file in a folder that cannot
@@ -22,4 +23,4 @@ struct SaveResult
 // The save dialog titled `dialogTitle`, the overwrite question when the chosen file exists,
 // then `text` written there. A failure is reported to the reader; a cancel or a No is not.
 SaveResult saveTextAs(SystemDialogs &dialogs, Prompter &prompter, const QString &dialogTitle,
-                      const QString &text);
+                      SystemDialogs::TypedName typedName, const QString &text);

@@ -41,10 +41,6 @@ frmHeaders::frmHeaders(AppState &state, RecordSet &set, QWidget *parent)
     cmdOk->setDefault(true);
     cmdAll = new QPushButton(QStringLiteral("&Close"), this);
     placeControl(cmdAll, QStringLiteral("cmdAll"), QRect(6360, 4440, 1545, 375));
-    // A line of a section on a three-digit page with a full opening.
-    widenForWholeLines(lstAll,
-                       headerLine(QStringLiteral("CLXV"), 346, QString(70, QLatin1Char('M'))),
-                       {cmdOk, cmdAll});
 
     connect(lstAll, &QListWidget::itemDoubleClicked, this, &frmHeaders::chooseLine);
     connect(cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);
