@@ -37,7 +37,7 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString cannotConvert(const QString &book, const QString &reason)
+QString cannotConvertAtStart(const QString &book, const QString &reason)
 {
     return u"The book file %1 is a Microsoft Access file that cannot be converted: %2.\r\n\r\n"
            "The file has been left as it is. Please check that it is your book file with its "
@@ -144,9 +144,11 @@ QString installedBookTool()
     return QCoreApplication::applicationDirPath() + u"/orsavine-book"_s;
 }
 
-AccessConverter::AccessConverter(const QString &path, const QString &tool, QObject *parent)
+AccessConverter::AccessConverter(const QString &path, const QString &tool, AccessUse use,
+                                 QObject *parent)
     : QObject(parent)
     , m_original(path)
+    , m_use(use)
     , m_tool(tool)
 {
     m_original.makeAbsolute();
@@ -169,12 +171,22 @@ AccessConverter::~AccessConverter()
 void AccessConverter::start()
 {
     const QString book = m_original.absoluteFilePath();
-    // On the same file system as the book, so that the new file can be renamed into place.
-    m_work = std::make_unique<QTemporaryDir>(m_original.absolutePath() + u'/' + kWorkPattern
-                                             + u"XXXXXX"_s);
-    if (!m_work->isValid() || !writeMarker(m_work->filePath(kBookMarker), m_original.fileName())) {
-        finish(folderNotWritable(book, m_original.absolutePath()));
-        return;
+    if (m_use == AccessUse::ReadCopy) {
+        m_work = std::make_unique<QTemporaryDir>();
+        if (!m_work->isValid()) {
+            finish(cannotConvert(u"no temporary folder can be made ("_s + m_work->errorString()
+                                 + u')'));
+            return;
+        }
+    } else {
+        // On the same file system as the book, so that the new file can be renamed into place.
+        m_work = std::make_unique<QTemporaryDir>(m_original.absolutePath() + u'/' + kWorkPattern
+                                                 + u"XXXXXX"_s);
+        if (!m_work->isValid()
+            || !writeMarker(m_work->filePath(kBookMarker), m_original.fileName())) {
+            finish(folderNotWritable(book, m_original.absolutePath()));
+            return;
+        }
     }
     m_process.setProgram(m_tool);
     m_process.setArguments({u"import-access"_s, book, m_work->filePath(kConvertedName)});
@@ -193,8 +205,10 @@ void AccessConverter::cancel()
     m_process.waitForFinished(kKilledToolMs);
     m_result.cancelled = true;
     finish(u"The book file "_s + shown(m_original.absoluteFilePath())
-           + u" was not converted: it was stopped. The file has been left as it is; Orsavine "
-             "converts it when it starts next."_s);
+           + (m_use == AccessUse::ReadCopy
+                  ? u" was not read: it was stopped. The file has been left as it is."_s
+                  : u" was not converted: it was stopped. The file has been left as it is; "
+                    "Orsavine converts it when it starts next."_s));
 }
 
 void AccessConverter::toolFailed(QProcess::ProcessError error)
@@ -202,7 +216,6 @@ void AccessConverter::toolFailed(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart || m_finished)
         return;
     finish(cannotConvert(
-        m_original.absoluteFilePath(),
         u"the book tool %1 cannot be started (%2)"_s.arg(shown(m_tool), m_process.errorString())));
 }
 
@@ -213,14 +226,13 @@ void AccessConverter::toolFinished()
     m_timeout.stop();
     const QString book = m_original.absoluteFilePath();
     if (m_process.exitStatus() != QProcess::NormalExit) {
-        finish(cannotConvert(book, m_timedOut
-                                       ? u"reading it took too long; it is probably damaged"_s
-                                       : u"reading it stopped the book tool; it is probably "
-                                         "damaged"_s));
+        finish(cannotConvert(m_timedOut ? u"reading it took too long; it is probably damaged"_s
+                                        : u"reading it stopped the book tool; it is probably "
+                                          "damaged"_s));
         return;
     }
     if (m_process.exitCode() != 0) {
-        finish(cannotConvert(book, toolReason(m_process.readAllStandardError(), book)));
+        finish(cannotConvert(toolReason(m_process.readAllStandardError(), book)));
         return;
     }
     putInPlace();
@@ -233,7 +245,13 @@ void AccessConverter::putInPlace()
     const QString converted = m_work->filePath(kConvertedName);
     // A tool that says it succeeded is believed only once its file opens as a book.
     if (!QFileInfo(converted).isFile() || !isBook(converted)) {
-        finish(cannotConvert(book, u"the book tool did not make a book file of it"_s));
+        finish(cannotConvert(u"the book tool did not make a book file of it"_s));
+        return;
+    }
+    if (m_use == AccessUse::ReadCopy) {
+        m_result.converted = true;
+        m_result.copy = converted;
+        finish({});
         return;
     }
     QFile::setPermissions(converted, bookFileMode(book));
@@ -253,12 +271,23 @@ void AccessConverter::putInPlace()
     finish(convertedNotice(book, m_result.keptAs));
 }
 
+QString AccessConverter::cannotConvert(const QString &reason) const
+{
+    const QString book = m_original.absoluteFilePath();
+    if (m_use == AccessUse::ReadCopy)
+        return u"The book file %1 is a Microsoft Access file that cannot be read: %2. The file "
+               "has been left as it is."_s.arg(shown(book), reason);
+    return cannotConvertAtStart(book, reason);
+}
+
 void AccessConverter::finish(const QString &message)
 {
     m_finished = true;
     m_timeout.stop();
     m_result.message = message;
-    m_work.reset();
+    // A copy to be read stays until the converter goes.
+    if (m_result.copy.isEmpty())
+        m_work.reset();
     // Queued, so that a caller waiting in a dialog hears of it once the dialog is up.
     QMetaObject::invokeMethod(this, &AccessConverter::finished, Qt::QueuedConnection);
 }

@@ -18,9 +18,14 @@ bool isAccessDatabase(const QString &path);
 // The book tool, orsavine-book, installed beside the program.
 QString installedBookTool();
 
+// What a conversion is for: the book itself, or a copy that is only read.
+enum class AccessUse { ReplaceOriginal, ReadCopy };
+
 struct AccessConversion
 {
     bool converted = false;
+    // For AccessUse::ReadCopy: the converted copy, there while the converter is.
+    QString copy;
     // The reader stopped it, or it was stopped while the program ends; the book is as it was.
     bool cancelled = false;
     // The original's new name, once converted.
@@ -35,12 +40,15 @@ struct AccessConversion
 // only when that file opens as a book is the original renamed to "Vestorin-access.mdb" (or
 // "-2", "-3", … when that is taken) and the new file given its name, with the original's mode.
 // The original's bytes are never changed; on failure or cancel nothing is left behind.
+// With AccessUse::ReadCopy it converts into a temporary folder instead and leaves the original,
+// its name and its folder alone.
 class AccessConverter : public QObject
 {
     Q_OBJECT
 
 public:
-    AccessConverter(const QString &path, const QString &tool, QObject *parent = nullptr);
+    AccessConverter(const QString &path, const QString &tool,
+                    AccessUse use = AccessUse::ReplaceOriginal, QObject *parent = nullptr);
     ~AccessConverter() override;
 
     // Starts the tool; finished() follows, at once when there is nothing to wait for.
@@ -58,8 +66,10 @@ private:
     void toolFailed(QProcess::ProcessError error);
     void putInPlace();
     void finish(const QString &message);
+    QString cannotConvert(const QString &reason) const;
 
     QFileInfo m_original;
+    AccessUse m_use;
     QString m_tool;
     std::unique_ptr<QTemporaryDir> m_work;
     QProcess m_process;

@@ -107,8 +107,7 @@ QString tblMainKindProblem(const SqliteConnection &connection)
     const QString type = connection.objectType(QStringLiteral("tblMain"));
     if (type.isEmpty() || type == QLatin1String("table"))
         return {};
-    return QStringLiteral("its tblMain is a %1, not a table, and Orsavine reads a book only from "
-                          "a table")
+    return QStringLiteral("its tblMain is a %1, and Orsavine reads a book only from a plain table")
         .arg(type == QLatin1String("virtual") ? QStringLiteral("virtual table") : type);
 }
 
@@ -459,7 +458,8 @@ bool BookDatabase::writeInTransaction(const Edit &edit, qint64 &rowid, NoteWrite
     if (stored.toString() == text)
         return true;
     const bool sameRun = m_lastWrite && m_lastWrite->rowid == rowid && !stored.isNull()
-                         && m_lastWrite->note == stored.toString();
+                         && m_lastWrite->note == stored.toString()
+                         && NoteHistory::runGoesOn(m_connection, section, stored.toString(), text);
     if (!sameRun && !NoteHistory::keep(m_connection, section, stored, error))
         return false;
     SqliteStatement update(m_connection,

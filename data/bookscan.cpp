@@ -129,15 +129,36 @@ bool BodyScan::foldFromBlob(qint64 rowid, QByteArray &folded)
     return carried == 0;
 }
 
-bool BodyScan::contains(qint64 rowid, const QString &text)
+const std::optional<QByteArray> &BodyScan::needle(const QString &text)
 {
     if (!m_hasNeedle || text != m_text) {
         m_text = text;
         m_needle = foldedNeedle(text);
         m_hasNeedle = true;
     }
-    if (!m_needle)
+    return m_needle;
+}
+
+bool BodyScan::contains(qint64 rowid, const QString &text)
+{
+    const std::optional<QByteArray> &folded = needle(text);
+    if (!folded)
         return false;
-    const QByteArray *folded = body(rowid);
-    return folded && foldedContainsUtf8(*folded, *m_needle);
+    const QByteArray *body = this->body(rowid);
+    return body && foldedContainsUtf8(*body, *folded);
+}
+
+bool BodyScan::noteContains(qint64 rowid, const QString &text)
+{
+    const std::optional<QByteArray> &folded = needle(text);
+    bool present = false;
+    if (!folded || !m_error.isEmpty()
+        || !lookUp(m_note, QStringLiteral("SELECT note FROM tblMain WHERE rowid = ?"), rowid,
+                   present)
+        || !present || m_note->isNull(0))
+        return false;
+    // Anything but valid UTF-8 text is folded as the reader is shown it.
+    if (!(m_note->isText(0) && storedAsUtf8() && foldUtf8(m_note->text(0), m_foldedNote)))
+        m_foldedNote = foldedUtf8(m_note->column(0).toString());
+    return foldedContainsUtf8(m_foldedNote, *folded);
 }

@@ -44,6 +44,9 @@ public:
     const QByteArray *body(qint64 rowid);
     // Whether the record's body contains `text`, compared as find and query compare.
     bool contains(qint64 rowid, const QString &text);
+    // The same for the record's note as the file holds it, read and folded one at a time and
+    // not kept: notes change while the book is open.
+    bool noteContains(qint64 rowid, const QString &text);
 
     // The first read that failed, or an empty text.
     QString error() const { return m_error; }
@@ -56,6 +59,8 @@ private:
     bool storedAsUtf8();
     // Folds a text body as it is read, a piece at a time, with no copy of the whole text.
     bool foldFromBlob(qint64 rowid, QByteArray &folded);
+    // The folded `text`, or nothing when it cannot occur.
+    const std::optional<QByteArray> &needle(const QString &text);
 
     FoldedBodies &m_cache;
     const BookDatabase &m_database;
@@ -63,6 +68,8 @@ private:
     // Prepared at the first body read.
     std::unique_ptr<SqliteStatement> m_type;
     std::unique_ptr<SqliteStatement> m_select;
+    std::unique_ptr<SqliteStatement> m_note;
+    QByteArray m_foldedNote;
     std::unique_ptr<sqlite3_blob, SqliteBlobCloser> m_blob;
     QByteArray m_piece;
     QString m_error;

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace NoteHistory {
 
 namespace {
@@ -106,14 +108,6 @@ bool failed(const SqliteStatement &statement, QString *error)
     return true;
 }
 
-bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
-{
-    SqliteStatement table(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = 'tblNoteHistory'"));
-    present = table.step();
-    return !failed(table, error);
-}
-
 // A table of another program's holds no versions of ours to list or restore.
 bool isOurs(const SqliteConnection &connection, QString *error)
 {
@@ -129,11 +123,26 @@ bool isOurs(const SqliteConnection &connection, QString *error)
 
 } // namespace
 
+bool hasTable(const SqliteConnection &connection, bool &present, QString *error)
+{
+    present = false;
+    if (!isOurs(connection, error))
+        return false;
+    SqliteStatement table(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                     "'table' AND name = 'tblNoteHistory'"));
+    present = table.step();
+    return !failed(table, error);
+}
+
 bool ensureTable(SqliteConnection &connection, QString *error)
 {
+    // The index makes one section's versions a lookup; a table made before it gets it here.
     return connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tblNoteHistory (ID INTEGER "
                                           "PRIMARY KEY, section INTEGER, saved TEXT, note TEXT)"),
-                           error);
+                           error)
+           && connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS tblNoteHistory_section "
+                                             "ON tblNoteHistory (section, ID)"),
+                              error);
 }
 
 QString tableProblem(const SqliteConnection &connection)
@@ -169,8 +178,6 @@ bool versions(const SqliteConnection &connection, const QVariant &section,
               std::vector<Version> &found, QString *error)
 {
     found.clear();
-    if (!isOurs(connection, error))
-        return false;
     bool present = false;
     if (!hasTable(connection, present, error))
         return false;
@@ -191,8 +198,6 @@ bool version(const SqliteConnection &connection, const QVariant &section, qint64
              bool &found, QString *error)
 {
     found = false;
-    if (!isOurs(connection, error))
-        return false;
     bool present = false;
     if (!hasTable(connection, present, error))
         return false;
@@ -209,6 +214,37 @@ bool version(const SqliteConnection &connection, const QVariant &section, qint64
                 select.column(3)};
     }
     return !failed(select, error);
+}
+
+bool runGoesOn(qint64 runMs, const QString &lastSaved, const QString &next)
+{
+    if (runMs >= kRunMs)
+        return false;
+    // What the two have in common at either end stays; the rest of lastSaved is removed.
+    const qsizetype shorter = std::min(lastSaved.size(), next.size());
+    qsizetype head = 0;
+    while (head < shorter && lastSaved[head] == next[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && lastSaved[lastSaved.size() - 1 - tail] == next[next.size() - 1 - tail])
+        ++tail;
+    const qsizetype removed = lastSaved.size() - head - tail;
+    return removed * 2 <= lastSaved.size();
+}
+
+bool runGoesOn(const SqliteConnection &connection, const QVariant &section,
+               const QString &lastSaved, const QString &next)
+{
+    SqliteStatement latest(connection, QStringLiteral("SELECT saved FROM tblNoteHistory WHERE "
+                                                      "section = ? ORDER BY ID DESC LIMIT 1"));
+    latest.bind(1, section);
+    // Without a time to go by, only the text decides.
+    const QDateTime began =
+        latest.step() ? QDateTime::fromString(latest.column(0).toString(), Qt::ISODateWithMs)
+                      : QDateTime();
+    const qint64 runMs = began.isValid() ? began.msecsTo(QDateTime::currentDateTimeUtc()) : 0;
+    return runGoesOn(runMs, lastSaved, next);
 }
 
 bool isNoNote(const QVariant &note)

@@ -15,7 +15,11 @@
 // text as it stood before (NULL for a section that had none). tblMain itself never changes.
 namespace NoteHistory {
 
-// Creates tblNoteHistory when the file has none yet.
+// Whether the file has tblNoteHistory; false with `error` when the file's table of that name is
+// not ours (tableProblem).
+bool hasTable(const SqliteConnection &connection, bool &present, QString *error);
+
+// Creates tblNoteHistory, and its index by section, when the file has none yet.
 bool ensureTable(SqliteConnection &connection, QString *error);
 
 // Why the file's tblNoteHistory is not the table ensureTable makes (another program's, of
@@ -49,6 +53,17 @@ bool versions(const SqliteConnection &connection, const QVariant &section,
 // version.
 bool version(const SqliteConnection &connection, const QVariant &section, qint64 id, Version &kept,
              bool &found, QString *error);
+
+// An editing run of one section keeps one version, the text from before it began. It ends, so
+// that its text so far is kept too, after kRunMs of editing or when a save removes most of what
+// the save before it wrote: `runMs` is how long the run has gone on, `lastSaved` what its last
+// save wrote, `next` the text about to be saved.
+constexpr qint64 kRunMs = 10 * 60 * 1000;
+bool runGoesOn(qint64 runMs, const QString &lastSaved, const QString &next);
+
+// runGoesOn for section `section`, whose run began when its latest version was kept.
+bool runGoesOn(const SqliteConnection &connection, const QVariant &section,
+               const QString &lastSaved, const QString &next);
 
 // True for a note that says nothing: NULL, empty or only blanks (such as the single space the
 // note box leaves in an emptied note).

@@ -76,16 +76,47 @@ bool openNotesBook(SqliteConnection &connection, const QString &path, bool forWr
     return true;
 }
 
-bool readNoteSections(const SqliteConnection &connection, std::vector<NoteSection> &sections,
-                      QString *error)
+namespace {
+
+bool readSections(const SqliteConnection &connection, const QString &sql,
+                  std::vector<NoteSection> &sections, QString *error)
 {
     sections.clear();
-    SqliteStatement select(connection,
-                           u"SELECT rowid, ID, roman, note FROM tblMain ORDER BY ID, rowid"_s);
+    SqliteStatement select(connection, sql);
     while (select.step()) {
         sections.push_back({select.column(0).toLongLong(), select.column(1),
                             select.column(2).toString().trimmed(), select.column(3)});
     }
+    if (select.error().isEmpty())
+        return true;
+    *error = unreadable(select);
+    return false;
+}
+
+} // namespace
+
+bool readNoteSections(const SqliteConnection &connection, std::vector<NoteSection> &sections,
+                      QString *error)
+{
+    return readSections(connection,
+                        u"SELECT rowid, ID, roman, note FROM tblMain ORDER BY ID, rowid"_s,
+                        sections, error);
+}
+
+bool readSectionNames(const SqliteConnection &connection, std::vector<NoteSection> &sections,
+                      QString *error)
+{
+    return readSections(connection,
+                        u"SELECT rowid, ID, roman, NULL FROM tblMain ORDER BY ID, rowid"_s,
+                        sections, error);
+}
+
+bool readSectionNote(const SqliteConnection &connection, qint64 rowid, QVariant &note,
+                     QString *error)
+{
+    SqliteStatement select(connection, u"SELECT note FROM tblMain WHERE rowid = ?"_s);
+    select.bind(1, rowid);
+    note = select.step() ? select.column(0) : QVariant();
     if (select.error().isEmpty())
         return true;
     *error = unreadable(select);

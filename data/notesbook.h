@@ -27,6 +27,12 @@ bool openNotesBook(SqliteConnection &connection, const QString &path, bool forWr
 // Every section of tblMain in ascending ID.
 bool readNoteSections(const SqliteConnection &connection, std::vector<NoteSection> &sections,
                       QString *error);
+// The same without their notes, which lie past the bodies in the file: enough to name them.
+bool readSectionNames(const SqliteConnection &connection, std::vector<NoteSection> &sections,
+                      QString *error);
+// The note of the record `rowid`.
+bool readSectionNote(const SqliteConnection &connection, qint64 rowid, QVariant &note,
+                     QString *error);
 
 // A text from a file as it may go to a terminal: every control character becomes a space.
 QString printable(QString text);

@@ -242,17 +242,6 @@ const BookRow &RecordSet::withText(const Row &row) const
     return row.data;
 }
 
-void RecordSet::readAllText()
-{
-    // One statement for the whole book rather than one for each section.
-    if (std::all_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
-            return row.data.hasText;
-        }))
-        return;
-    std::vector<BookRow> all;
-    m_database.readAll(all, nullptr, true);
-}
-
 void RecordSet::moveFirst()
 {
     moveTo(0);
@@ -500,6 +489,10 @@ bool RecordSet::matches(const Row &row, const Criterion &criterion, BodyScan &bo
                               return bodies.contains(row.data.rowid, c.text);
                           },
                           [&](const NoteContains &c) {
+                              // A note not read yet is looked for in the file, without reading its
+                              // body.
+                              if (!row.data.hasText)
+                                  return bodies.noteContains(row.data.rowid, c.text);
                               return !withText(row).note.isNull()
                                      && foldedContains(foldedField(row.foldedNote, row.data.note),
                                                        c.text);
@@ -525,8 +518,6 @@ void RecordSet::moveTo(int position)
 void RecordSet::find(const Criterion &criterion, int start, int step)
 {
     leave();
-    if (std::holds_alternative<NoteContains>(criterion))
-        readAllText();
     const Criterion folded = foldedCriterion(criterion);
     int found = -1;
     {

@@ -142,7 +142,6 @@ private:
     };
 
     const BookRow &withText(const Row &row) const;
-    void readAllText();
     bool writeNotes(bool retryFailed);
     bool matches(const Row &row, const Criterion &criterion, BodyScan &bodies) const;
     void lookForOtherWrites();

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+
+#include <utility>
 
 namespace {
 
@@ -37,6 +41,19 @@ public:
 private:
     QPointer<QWidget> m_window;
 };
+
+// Qt's own file dialog leaves its folder and type boxes without a label a screen reader can
+// name them by; a native dialog has none of these children.
+void labelFileDialogBoxes(QFileDialog &dialog)
+{
+    for (const auto &[label, box] :
+         {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+        auto *named = dialog.findChild<QLabel *>(QLatin1String(label));
+        auto *combo = dialog.findChild<QComboBox *>(QLatin1String(box));
+        if (named && combo)
+            named->setBuddy(combo);
+    }
+}
 
 } // namespace
 
@@ -99,6 +116,19 @@ std::optional<QString> QtSystemDialogs::showSave(const QString &title, TypedName
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (typedName == TypedName::GetsFilterSuffix)
         dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtSystemDialogs::showOpenBook(const QString &title)
+{
+    const Owner owner;
+    QFileDialog dialog(owner.window(), title, QDir::homePath(),
+                       QStringLiteral("Book File (*.mdb);;All Files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    labelFileDialogBoxes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

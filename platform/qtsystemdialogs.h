@@ -16,6 +16,7 @@ public:
     std::optional<Font> showFont(const Font &current) override;
     std::optional<int> showPrinter() override;
     std::optional<QString> showSave(const QString &title, TypedName typedName) override;
+    std::optional<QString> showOpenBook(const QString &title) override;
 
 private:
     QPrinter &printer() const;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The platform's standard colour, font, print and save dialogs. Each gives nothing when the
+// The platform's standard colour, font, print, save and open dialogs. Each gives nothing when the
 // reader cancels; the caller then changes nothing.
 class SystemDialogs
 {
@@ -34,4 +34,7 @@ public:
     // chosen, with ".txt" added to a name typed without a suffix when `typedName` asks for it.
     // It asks nothing about an existing file; the caller does.
     virtual std::optional<QString> showSave(const QString &title, TypedName typedName) = 0;
+    // The open dialog for an existing book file (".mdb"), starting in the reader's home folder:
+    // the full path chosen.
+    virtual std::optional<QString> showOpenBook(const QString &title) = 0;
 };

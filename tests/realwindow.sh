@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One reader's session on a real X server, through real key events: the installed program is
 # started from a folder holding a book with an empty home folder, finds a word with Enter, opens
-# and closes the headers index, types a note, moves on, has every form read over AT-SPI as a
-# screen reader reads it (realwindowspeech.py), and ends with Ctrl+X; then the note is read
+# and closes the headers index, types a note, moves on and back, opens and closes the note's
+# versions and the file dialog for another book's notes, has every form read over AT-SPI as a
+# screen reader reads it (realwindowspeech.py), and ends with Alt+F, X; then the note is read
 # back from the file and the settings file is looked at.
 # Usage: realwindow.sh BUILD_DIR WORK_DIR CHECKER   (exit status 77: skipped)
 set -euo pipefail
@@ -83,6 +84,7 @@ until_true() {
     return 1
 }
 no_headers_window() { ! xdotool search --onlyvisible --name '^All headers' >/dev/null; }
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
 title_is_not() { [ "$(xdotool getwindowname "$main")" != "$1" ]; }
 program_ended() { ! kill -0 "$program" 2>/dev/null; }
 
@@ -113,15 +115,37 @@ type_text "$main" "$note"
 # section.
 keys "$main" Tab Tab Tab Tab Tab Tab Right
 until_true title_is_not "$found_title" || fail "Right on the data control did not move on"
-echo "moved on: $(xdotool getwindowname "$main")"
+moved_title=$(xdotool getwindowname "$main")
+echo "moved on: $moved_title"
+
+# Back to the note (the move leaves the keys in the page box, seven Tabs before the data
+# control), and the last two Tools items by keys: its versions, then the file dialog for another
+# book's notes.
+keys "$main" Tab Tab Tab Tab Tab Tab Tab Left
+until_true title_is_not "$moved_title" || fail "Left on the data control did not go back"
+echo "back: $(xdotool getwindowname "$main")"
+keys "$main" alt+t Up Up Return
+versions=$(window '^Earlier versions of this note$') || fail "Tools gave no versions dialog"
+[ -n "$versions" ] || fail "Tools gave no versions dialog"
+echo "versions: $(xdotool getwindowname "$versions")"
+keys "$versions" Escape
+until_true no_window '^Earlier versions' || fail "Esc did not close the versions dialog"
+keys "$main" alt+t Up Return
+other=$(window '^Notes from another book file$') || fail "Tools gave no file dialog"
+[ -n "$other" ] || fail "Tools gave no file dialog"
+echo "another book: $(xdotool getwindowname "$other")"
+keys "$other" Escape
+until_true no_window '^Notes from another' || fail "Esc did not close the file dialog"
 
 if [ "$speech" = yes ]; then
     /usr/bin/python3 "$(dirname "$(realpath "$0")")/realwindowspeech.py" "$program" \
         || fail "a screen reader does not hear every control"
 fi
 
-keys "$main" ctrl+x
-until_true program_ended || fail "Ctrl+X did not end the program"
+# Alt+F opens File at the first press, though the "&First" button underlines F too; X is Exit.
+xdotool windowfocus --sync "$main"
+xdotool key --delay 100 alt+f x
+until_true program_ended || fail "Alt+F, X did not end the program"
 wait "$program" || fail "the program ended with status $?"
 trap - EXIT
 

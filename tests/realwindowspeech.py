@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads every form of the running program over AT-SPI, as a screen reader reads it, opening
 each with the reader's keys: every control the keys reach (and every button) must be spoken
-in words, by its own name or by the control that labels it. A combo box is named by its value
+in words, by its own name or by the control that labels it, and no two controls of a window
+that take the keys may be spoken alike with the same role. A combo box is named by its value
 over AT-SPI, so it needs a label.
 Run by Debian's own Python, which holds the AT-SPI binding.
 Usage: realwindowspeech.py PID   (exit status 0 when every control is spoken)"""
@@ -88,9 +89,11 @@ def controls(parent):
 
 
 def check(title, form):
-    """Every control of the form in words; returns what each says, by name."""
+    """Every control of the form in words, and no two that take the keys heard alike; returns
+    what each says, by name."""
     w = window(title)
     said = {}
+    focusable = {}
     for control in controls(w):
         role = control.getRoleName()
         heard = labels(control)
@@ -100,6 +103,11 @@ def check(title, form):
         if not any(in_words(text) for text in heard):
             faults.append(f"{form}: a {role} named '{control.name}' is spoken only as"
                           f" {heard or ['nothing']}")
+        if control.getState().contains(pyatspi.STATE_FOCUSABLE):
+            heard_as = (role, tuple(heard))
+            if heard_as in focusable:
+                faults.append(f"{form}: two controls are both a {role} spoken as {heard}")
+            focusable[heard_as] = control
     print(f"{form}: {len(said)} controls spoken")
     return said, w
 
@@ -128,6 +136,10 @@ arrows = [child.name for child in data_control or [] if child is not None
           and child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
 expect("main window", arrows == ["First", "Previous", "Next", "Last"],
        f"the data control's buttons are spoken as {arrows}")
+expect("main window", data_control is not None
+       and data_control.getRole() == pyatspi.ROLE_TOOL_BAR
+       and "Left and Right" in (data_control.description or ""),
+       "the data control is no tool bar that says the arrow keys move")
 
 keys(main_title, "F5")
 goto, _ = check(r"^Go to page\.\.\.$", "go to page")
@@ -137,15 +149,14 @@ expect("go to page", goto.get("3") == ["Page:"],
 keys(r"^Go to page\.\.\.$", "Escape")
 gone(r"^Go to page")
 
-# Forms that a key opens and Esc closes, by the title they open with. Alt+H is the Headers
-# button's, so the Help menu is reached from the BookMark menu.
+# Forms that a key opens and Esc closes, by the title they open with.
 for shortcut, title, form in (("ctrl+h", "^All headers", "headers index"),
                               ("ctrl+n", "^Temporary Window$", "text window"),
                               ("ctrl+o", "^Options$", "options"),
                               ("ctrl+y", "^Search Notes$", "note search"),
                               ("ctrl+a", "^Add BookMark", "add bookmark"),
                               ("alt+q", "^Query to view", "query"),
-                              ("alt+b Right Up Return", r"^About\.\.\.$", "about")):
+                              ("alt+h a", r"^About\.\.\.$", "about")):
     keys(main_title, *shortcut.split())
     check(title, form)
     keys(title, "Escape")
@@ -159,8 +170,37 @@ check("^Bookmarks$", "bookmarks")
 keys("^Bookmarks$", "alt+c")
 gone("^Bookmarks$")
 
-wizard = "^19-Day Feast Preparation Wizard$"
+# Two bookmarks of the same section: each row is still told apart from the other.
+for description in ("one", "two"):
+    keys(main_title, "ctrl+a")
+    window("^Add BookMark")
+    keys("^Add BookMark", *description, "Return")
+    gone("^Add BookMark")
+keys(main_title, "alt+b", "Down", "Return")
+rows, _ = check("^Bookmarks$", "bookmarks with two rows")
+expect("bookmarks with two rows",
+       any(name.startswith("Description of bookmark 2, section ") for name in rows),
+       f"the second row's box is spoken as {sorted(rows)}")
+keys("^Bookmarks$", "alt+c")
+gone("^Bookmarks$")
+
+versions = "^Earlier versions of this note$"
+keys(main_title, "alt+t", "Up", "Up", "Return")
+check(versions, "note versions")
+keys(versions, "Escape")
+gone(versions)
+
+other = "^Notes from another book file$"
 keys(main_title, "alt+t", "Up", "Return")
+check(other, "another book's file dialog")
+keys(other, "Escape")
+gone(other)
+
+# The wizard is the third item from the end of the Tools menu.
+wizard = "^19-Day Feast Preparation Wizard$"
+keys(main_title, "alt+t", "Up", "Up", "Up", "Return")
+expect("Feast wizard", window(wizard).getRole() == pyatspi.ROLE_DIALOG,
+       f"the wizard is a {window(wizard).getRoleName()}, not a dialog")
 for step in (1, 2, 3):
     check(wizard, f"Feast wizard step {step}")
     keys(wizard, "alt+n")

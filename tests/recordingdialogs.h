@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Answers each dialog from its queue (a cancel when the queue is empty) and records the
-// save dialogs' titles and suffix choices and how often each dialog was shown.
+// save dialogs' titles and suffix choices, the open dialogs' titles, and how often each
+// dialog was shown.
 class RecordingDialogs : public SystemDialogs
 {
 public:
@@ -32,15 +33,22 @@ public:
         saveTypedNames.append(typedName);
         return savePaths.isEmpty() ? std::nullopt : savePaths.takeFirst();
     }
+    std::optional<QString> showOpenBook(const QString &title) override
+    {
+        openTitles.append(title);
+        return openPaths.isEmpty() ? std::nullopt : openPaths.takeFirst();
+    }
 
     QList<std::optional<qint32>> colors;
     QList<std::optional<Font>> fonts;
     QList<std::optional<int>> copies;
     QList<std::optional<QString>> savePaths;
+    QList<std::optional<QString>> openPaths;
 
     QList<qint32> colorsShown;
     QList<Font> fontsShown;
     int printDialogs = 0;
     QStringList saveTitles;
     QList<TypedName> saveTypedNames;
+    QStringList openTitles;
 };

@@ -4,6 +4,7 @@
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
 #include "platform/twips.h"
+#include "ui/main/contrast.h"
 #include "ui/main/textbox.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ private slots:
     void editWithoutBookmarks();
     void clearRowsZeroAndTwo();
     void clearThenCancelChangesNothing();
+    void nineBookmarksKeptThroughEditAndOk();
     void editedDescriptionIsStoredUntrimmed();
     void editIgnoresEscape();
     void editKeepsABookmarkAddedMeanwhile_data();
@@ -408,6 +410,24 @@ void tst_Bookmarks::clearThenCancelChangesNothing()
     QCOMPARE(h.menuCaptions().size(), 3);
 }
 
+// The last row is as much a bookmark as the first.
+void tst_Bookmarks::nineBookmarksKeptThroughEditAndOk()
+{
+    BookmarkHarness h;
+    QVERIFY(h.startWith(9));
+    const BookmarkTable before = h.state.bookmarkTable;
+    const QStringList captions = h.menuCaptions();
+    QCOMPARE(captions.size(), 9);
+    auto *edit = h.open<frmBookMark>("mnuBookMark(1)");
+    QVERIFY(in<QWidget>(edit, "txtBookmark(8)")->isVisibleTo(edit));
+    click(edit, "cmdBookmark(1)");
+    QCOMPARE(h.state.bookmarkTable, before);
+    QCOMPARE(h.menuCaptions(), captions);
+    h.window->close();
+    QCOMPARE(h.store.read("Settings", "BookMarkText8", "x"), before[8].description);
+    QCOMPARE(h.store.read("Settings", "BookMarkID8", "x"), before[8].id);
+}
+
 void tst_Bookmarks::editedDescriptionIsStoredUntrimmed()
 {
     BookmarkHarness h;
@@ -496,8 +516,11 @@ void tst_Bookmarks::editLayout()
     frmBookMark edit(state, prompter);
     QCOMPARE(edit.windowTitle(), QString("Bookmarks"));
     QCOMPARE(in<QWidget>(&edit, control)->geometry(), twips::toPixels(twipsRect));
-    QCOMPARE(in<QLabel>(&edit, "lblSection(0)")->palette().color(QPalette::WindowText),
-             QColor(Qt::red));
+    // Red, deep enough to read on the frame's grey.
+    const QColor red = in<QLabel>(&edit, "lblSection(0)")->palette().color(QPalette::WindowText);
+    QCOMPARE(red.hsvHue(), 0);
+    QCOMPARE(red.green(), red.blue());
+    QVERIFY(contrastRatio(red, QColor(0xC0, 0xC0, 0xC0)) >= kReadableContrast);
 }
 
 QTEST_MAIN(tst_Bookmarks)

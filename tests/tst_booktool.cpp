@@ -104,6 +104,7 @@ private slots:
     void neverOverwritesOut_data();
     void neverOverwritesOut();
     void damagedAccessFileGetsOneLine();
+    void importsTheReadmeExample_data();
     void importsTheReadmeExample();
     void answersVersion_data();
     void answersVersion();
@@ -214,10 +215,18 @@ void tst_BookTool::damagedAccessFileGetsOneLine()
     QCOMPARE(entriesOf(dir.path()), QStringList{"Vestorin.mdb"});
 }
 
+void tst_BookTool::importsTheReadmeExample_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("LF") << kExample;
+    QTest::newRow("CR LF") << QByteArray(kExample).replace("\n", "\r\n");
+}
+
 void tst_BookTool::importsTheReadmeExample()
 {
+    QFETCH(QByteArray, text);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("book.txt"), kExample));
+    QVERIFY(writeFile(dir.filePath("book.txt"), text));
     const Run run = runTool({"import-text", "book.txt", "Vestorin.mdb"}, dir.path());
     QCOMPARE(run.exitCode, 0);
 
@@ -232,7 +241,12 @@ void tst_BookTool::importsTheReadmeExample()
     QCOMPARE(rows[0].roman.toString(), QString("I"));
     QCOMPARE(rows[0].body.toString(), QString("O friends of the heart! Hear a word about "
                                               "patience.\r\n\r\nLet your heart be a lamp."));
-    QCOMPARE(rows[0].note.toString(), QString(""));
+    // An empty note, not NULL, read straight from the file.
+    for (qint64 id = 1; id <= 3; ++id) {
+        const QVariant note = storedNote(dir.filePath("Vestorin.mdb"), id);
+        QVERIFY(!note.isNull());
+        QCOMPARE(note.toString(), QString(""));
+    }
     QCOMPARE(rows[1].body.toString(),
              QString("Reflect, O wayfarer, upon the meaning of kindness."));
     QVERIFY(rows[2].page.isNull());

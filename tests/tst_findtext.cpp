@@ -88,6 +88,10 @@ void tst_FindText::buttonsStepThroughTheBook_data()
     QTest::newRow("last, then previous")
         << "LAMB" << QList<Step>{{Last, 4, 6, 4}, {Previous, 2, 8, 4}, {Previous, 2, 8, 4}};
     QTest::newRow("first") << "lamb" << QList<Step>{{First, 2, 8, 4}};
+    QTest::newRow("last: the only match in the last section")
+        << "plain" << QList<Step>{{Last, 5, 3, 5}, {Previous, 5, 3, 5}};
+    QTest::newRow("first: the only match in the first section")
+        << "beginning" << QList<Step>{{Last, 1, 10, 9}, {First, 1, 10, 9}};
     QTest::newRow("blanks: book searched without, page as typed")
         << " lamb " << QList<Step>{{Next, 2, 7, 6}};
     QTest::newRow("blanks: not in the page as typed") << "lamb  " << QList<Step>{{Next, 2, 0, 0}};

@@ -147,13 +147,12 @@ void tst_HostileBook::aViewIsNoBook()
 
     QString error;
     QVERIFY(!BookDatabase::open(path, &error));
-    QCOMPARE(error, QString("its tblMain is a view, not a table, and Orsavine reads a book only "
-                            "from a table"));
+    QCOMPARE(error, QString("its tblMain is a view, and Orsavine reads a book only from a plain "
+                            "table"));
     SqliteConnection connection;
     QVERIFY(!openNotesBook(connection, path, true, &error));
-    QCOMPARE(error, path
-                        + ": its tblMain is a view, not a table, and Orsavine reads a book only "
-                          "from a table");
+    QCOMPARE(error,
+             path + ": its tblMain is a view, and Orsavine reads a book only from a plain table");
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(integrityOf(path), QString("ok"));
 }

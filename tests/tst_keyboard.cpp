@@ -6,8 +6,10 @@
 #include "ui/feast/frmfeast.h"
 #include "ui/feast/frmfeastselect.h"
 #include "ui/main/datacontrol.h"
+#include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmsplash.h"
+#include "platform/twips.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -16,17 +18,27 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using AccessibleNames = QList<std::pair<QString, QString>>;
@@ -142,6 +154,60 @@ QString accessibleName(QWidget *control)
     return face->text(QAccessible::Name);
 }
 
+// A dark desktop scheme's colours, as a desktop sets them for Qt.
+QPalette darkPalette()
+{
+    const QColor window(0x31, 0x36, 0x3B);
+    const QColor base(0x23, 0x26, 0x29);
+    const QColor text(0xEF, 0xF0, 0xF1);
+    QPalette palette(text, window, window.lighter(), window.darker(), window, text, text, base,
+                     window);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xA1, 0xA9, 0xB1));
+    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    palette.setColor(QPalette::HighlightedText, text);
+    return palette;
+}
+
+struct Ink
+{
+    QColor text;
+    QColor behind;
+};
+
+// The colours a control's text is drawn in and on: inputs and buttons paint their own ground,
+// a label, a check box or a frame's title stands on what the nearest filled parent paints.
+QList<Ink> inksOf(QWidget *control)
+{
+    const QPalette &palette = control->palette();
+    if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)
+        || qobject_cast<QAbstractScrollArea *>(control)) {
+        QList<Ink> inks{{palette.color(QPalette::Text), palette.color(QPalette::Base)}};
+        if (qobject_cast<QPlainTextEdit *>(control))
+            inks.append({palette.color(QPalette::PlaceholderText), palette.color(QPalette::Base)});
+        return inks;
+    }
+    if (qobject_cast<QPushButton *>(control) || qobject_cast<QToolButton *>(control))
+        return {{palette.color(QPalette::ButtonText), palette.color(QPalette::Button)}};
+    QWidget *under = control;
+    while (!under->isWindow() && !under->autoFillBackground())
+        under = under->parentWidget();
+    const QColor behind = under->palette().color(under->backgroundRole());
+    return {{palette.color(control->foregroundRole()), behind}};
+}
+
+bool showsText(const QWidget *control)
+{
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return !label->text().isEmpty();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return !button->text().isEmpty();
+    if (auto *frame = qobject_cast<const QGroupBox *>(control))
+        return !frame->title().isEmpty();
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QComboBox *>(control)
+           || qobject_cast<const QPlainTextEdit *>(control)
+           || qobject_cast<const QListWidget *>(control);
+}
+
 QStringList queryOrder()
 {
     QStringList order{QStringLiteral("txtQuery(0)")};
@@ -163,14 +229,20 @@ private slots:
     void tabWalksInReadingOrder();
     void controlsAreNamed_data();
     void controlsAreNamed();
+    void rolesSayWhatControlsAre_data();
+    void rolesSayWhatControlsAre();
     void enterAndEsc_data();
     void enterAndEsc();
     void dataControlAnswersArrowKeys();
     void hiddenNoteBoxIsOutOfTabReach();
+    void altAndALetter_data();
+    void altAndALetter();
     void captionsLoseTheirMnemonic_data();
     void captionsLoseTheirMnemonic();
     void controlsStayInsideTheirWindow_data();
     void controlsStayInsideTheirWindow();
+    void textsStandOut_data();
+    void textsStandOut();
     void listsReachWholeLines_data();
     void listsReachWholeLines();
     void leftAndRightScrollSideways_data();
@@ -257,27 +329,29 @@ void TestKeyboard::controlsAreNamed_data()
     QTest::addColumn<AccessibleNames>("names");
 
     QTest::newRow("main window") << "frmMain"
-                                 << AccessibleNames{{"txtMain", "Page"},
-                                                    {"txtNote", "Enter note here"},
-                                                    {"famTextToLookFor", "Text to look for"},
-                                                    {"txtFind", "Text to look for"},
-                                                    {"cmdFind(0)", "Next"},
-                                                    {"cmdFind(1)", "Previous"},
-                                                    {"cmdFind(2)", "First"},
-                                                    {"cmdFind(3)", "Last"},
-                                                    {"famMove", "Moving between pages"},
-                                                    {"datMain", "Click here to move around"},
-                                                    {"first", "First"},
-                                                    {"previous", "Previous"},
-                                                    {"next", "Next"},
-                                                    {"last", "Last"},
-                                                    {"hsbMain", "Moving between pages"},
-                                                    {"famQuery", "Query"},
-                                                    {"cmdQuery(0)", "Query"},
-                                                    {"cmdQuery(1)", "UnQuery"},
-                                                    {"famGoTo", "Go To..."},
-                                                    {"cmbGoto", "Go To..."},
-                                                    {"cmdGoTo", "Headers"}};
+                                 << AccessibleNames{
+                                        {"txtMain", "Page"},
+                                        {"txtNote", "Enter note here"},
+                                        {"cmdBar", "Drag to change the note box's height"},
+                                        {"famTextToLookFor", "Text to look for"},
+                                        {"txtFind", "Text to look for"},
+                                        {"cmdFind(0)", "Next"},
+                                        {"cmdFind(1)", "Previous"},
+                                        {"cmdFind(2)", "First"},
+                                        {"cmdFind(3)", "Last"},
+                                        {"famMove", "Moving between pages"},
+                                        {"datMain", "Click here to move around"},
+                                        {"first", "First"},
+                                        {"previous", "Previous"},
+                                        {"next", "Next"},
+                                        {"last", "Last"},
+                                        {"hsbMain", "Moving between pages"},
+                                        {"famQuery", "Query"},
+                                        {"cmdQuery(0)", "Query"},
+                                        {"cmdQuery(1)", "UnQuery"},
+                                        {"famGoTo", "Go To..."},
+                                        {"cmbGoto", "Go To..."},
+                                        {"cmdGoTo", "Headers"}};
     QTest::newRow("about") << "frmAbout"
                            << AccessibleNames{{"lblTitle", "Orsavine: Study Tool"},
                                               {"cmdClose", "Close"}};
@@ -291,9 +365,11 @@ void TestKeyboard::controlsAreNamed_data()
     QTest::newRow("query") << "frmQuery"
                            << AccessibleNames{
                                   {"famTerms", "Enter text(s) to search for"},
-                                  {"txtQuery(0)", "Enter text(s) to search for"},
-                                  {"cboAndOr(0)", "Enter text(s) to search for"},
-                                  {"txtQuery(6)", "Enter text(s) to search for"},
+                                  {"txtQuery(0)", "Search term 1"},
+                                  {"cboAndOr(0)", "Joins search terms 1 and 2"},
+                                  {"txtQuery(1)", "Search term 2"},
+                                  {"cboAndOr(5)", "Joins search terms 6 and 7"},
+                                  {"txtQuery(6)", "Search term 7"},
                                   {"chkHeader", "View results in a header index (Like a list)"},
                                   {"cmdQuery(0)", "OK"},
                                   {"cmdQuery(1)", "Clear Form"},
@@ -330,14 +406,16 @@ void TestKeyboard::controlsAreNamed_data()
                                                      {"txtAddBookMark", "Describe your bookmark"},
                                                      {"cmdAddBookMark(0)", "Ok"},
                                                      {"cmdAddBookMark(1)", "Cancel"}};
-    QTest::newRow("bookmarks") << "frmBookMark"
-                               << AccessibleNames{{"famBookMark", "Edit/Remove your bookmark"},
-                                                  {"lblTitleSection(2)", "Description:"},
-                                                  {"txtBookmark(0)", "Description:"},
-                                                  {"txtBookmark(1)", "Description:"},
-                                                  {"cmdClear(0)", "Clear"},
-                                                  {"cmdBookmark(1)", "Ok"},
-                                                  {"cmdBookmark(0)", "Cancel"}};
+    QTest::newRow("bookmarks")
+        << "frmBookMark"
+        << AccessibleNames{{"famBookMark", "Edit/Remove your bookmark"},
+                           {"lblTitleSection(2)", "Description:"},
+                           {"txtBookmark(0)", "Description of bookmark 1, section I, page 10"},
+                           {"cmdClear(0)", "Clear bookmark 1, section I, page 10"},
+                           {"txtBookmark(1)", "Description of bookmark 2, section III, page 30"},
+                           {"cmdClear(1)", "Clear bookmark 2, section III, page 30"},
+                           {"cmdBookmark(1)", "Ok"},
+                           {"cmdBookmark(0)", "Cancel"}};
     QTest::newRow("feast") << "frmFeast"
                            << AccessibleNames{{"lblStep", "Step"},
                                               {"lblStepNumber", "1 of 5"},
@@ -374,11 +452,56 @@ void TestKeyboard::controlsAreNamed()
         QVERIFY2(control, qPrintable(objectName));
         QCOMPARE(accessibleName(control), name);
     }
+    // Nor do two controls in sight share a name and a role: a reader could not tell them apart.
+    QHash<std::pair<int, QString>, QString> heard;
     for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (control->window() == window && (control->focusPolicy() & Qt::TabFocus)
-            && !control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
-            QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+        if (control->window() != window || !(control->focusPolicy() & Qt::TabFocus)
+            || control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+            continue;
+        const QString name = accessibleName(control);
+        QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+        if (!control->isVisible() || control->visibleRegion().isEmpty())
+            continue;
+        const std::pair<int, QString> key{QAccessible::queryAccessibleInterface(control)->role(),
+                                          name};
+        QVERIFY2(!heard.contains(key),
+                 qPrintable(heard.value(key) + QStringLiteral(" and ") + control->objectName()
+                            + QStringLiteral(": ") + name));
+        heard.insert(key, control->objectName());
     }
+}
+
+void TestKeyboard::rolesSayWhatControlsAre_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control"); // empty: the window
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("wizard") << "frmFeast" << QString() << int(QAccessible::Dialog) << QString();
+    QTest::newRow("data control")
+        << "frmMain"
+        << "datMain" << int(QAccessible::ToolBar)
+        << "Left and Right move to the previous and next section, Home and End to the first and "
+           "last.";
+}
+
+// What a screen reader announces a window or control as, and what it adds on how to use it.
+void TestKeyboard::rolesSayWhatControlsAre()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, description);
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    QWidget *target = control.isEmpty() ? window : window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Description), description);
 }
 
 void TestKeyboard::enterAndEsc_data()
@@ -465,6 +588,55 @@ void TestKeyboard::hiddenNoteBoxIsOutOfTabReach()
     }
 }
 
+void TestKeyboard::altAndALetter_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("menu");    // the menu that opens, or none
+    QTest::addColumn<QString>("pressed"); // the button that takes the key, or none
+    for (const char *from : {"txtMain", "txtFind", "cmdQuery(0)"}) {
+        QTest::addRow("F from %s", from) << from << QChar('F') << "mnuMain(0)" << QString();
+        QTest::addRow("H from %s", from) << from << QChar('H') << "mnuMain(5)" << QString();
+    }
+    QTest::newRow("E") << "txtFind" << QChar('E') << "mnuMain(1)" << QString();
+    QTest::newRow("B") << "txtFind" << QChar('B') << "mnuMain(4)" << QString();
+    // The buttons whose letters no menu has keep them.
+    QTest::newRow("N") << "txtFind" << QChar('N') << QString() << "cmdFind(0)";
+    QTest::newRow("L") << "txtFind" << QChar('L') << QString() << "cmdFind(3)";
+    QTest::newRow("U") << "txtFind" << QChar('U') << QString() << "cmdQuery(1)";
+}
+
+// Alt and a menu's letter opens the menu at once, wherever the keys are, though a button
+// underlines the same letter; the buttons' other letters still press them.
+void TestKeyboard::altAndALetter()
+{
+    QFETCH(QString, from);
+    QFETCH(QChar, letter);
+    QFETCH(QString, menu);
+    QFETCH(QString, pressed);
+    Forms forms;
+    QVERIFY(forms.begin());
+    forms.control<QWidget>(from)->setFocus();
+    QSignalSpy clicks(forms.control<QPushButton>(pressed.isEmpty() ? "cmdFind(0)" : pressed),
+                      &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter.unicode()), Qt::AltModifier);
+    if (!menu.isEmpty()) {
+        QMenu *opened = forms.control<QMenu>(menu);
+        QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), opened);
+        // Esc twice leaves the menu and then the menu bar, and the keys are back where they were.
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(focusName(), from);
+        QCOMPARE(clicks.size(), 0);
+    } else {
+        QTRY_COMPARE(clicks.size(), 1);
+    }
+    QCOMPARE(forms.control<QPushButton>("cmdFind(2)")->text(), QStringLiteral("&First"));
+    QCOMPARE(forms.control<QPushButton>("cmdGoTo")->text(), QStringLiteral("&Headers"));
+}
+
 void TestKeyboard::captionsLoseTheirMnemonic_data()
 {
     QTest::addColumn<QString>("caption");
@@ -493,30 +665,90 @@ void TestKeyboard::controlsStayInsideTheirWindow_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("feastStep");
     QTest::addColumn<int>("feastItem"); // -1: as preselected
-    for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
-                             "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
-                             "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
-        QTest::newRow(form) << form << 1 << -1;
+    QTest::addColumn<double>("points"); // the desktop's font size; 0: as the platform has it
+    const char *forms[] = {"frmMain",       "frmSplash",      "frmAbout",      "frmHeaders",
+                           "frmQuery",      "frmGoto",        "frmNoteSearch", "frmTempWindow",
+                           "frmoptions",    "frmAddBookMark", "frmBookMark",   "frmFeast",
+                           "frmFeastSelect"};
+    for (const char *form : forms)
+        QTest::newRow(form) << form << 1 << -1 << 0.0;
     for (int step = 2; step <= 5; ++step)
-        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1;
+        QTest::addRow("frmFeast step %d", step) << "frmFeast" << step << -1 << 0.0;
     // Each Feast as the list shows it when chosen.
     for (int item = 0; item < kFeastCount; ++item)
-        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item;
+        QTest::addRow("frmFeast item %d", item + 1) << "frmFeast" << 2 << item << 0.0;
+    // The design font, and the larger ones readers set on their desktops, on a screen that
+    // holds the main window's foot at 16 points.
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+        return;
+    for (const double points : {twips::designPointSize, 10.0, 12.0, 14.0, 16.0}) {
+        for (const char *form : forms)
+            QTest::addRow("%s at %g pt", form, points) << form << 1 << -1 << points;
+        for (int step = 2; step <= 5; ++step)
+            QTest::addRow("frmFeast step %d at %g pt", step, points)
+                << "frmFeast" << step << -1 << points;
+    }
 }
 
-// Run at several scale factors: the window lies on the screen, every control shown inside its
-// parent and clear of the other controls and frames beside it, and every caption fits its
-// control in the font it is drawn with.
+// The sizes in twips of the forms and frames whose size the forms do not widen for their lines.
+const std::tuple<const char *, const char *, QSize> kTwipSizes[] = {
+    {"frmMain", "famTextToLookFor", {3510, 1095}},
+    {"frmMain", "famMove", {3390, 1095}},
+    {"frmMain", "famQuery", {1110, 1095}},
+    {"frmMain", "famGoTo", {1170, 1095}},
+    {"frmSplash", "", {4635, 1815}},
+    {"frmAbout", "", {4830, 3855}},
+    {"frmQuery", "", {6180, 4155}},
+    {"frmGoto", "", {2580, 1230}},
+    {"frmNoteSearch", "", {4530, 990}},
+    {"frmTempWindow", "", {7905, 5100}},
+    {"frmoptions", "", {5475, 2310}},
+    {"frmAddBookMark", "", {5970, 1545}},
+    {"frmBookMark", "", {7740, 5130}},
+};
+
+// Run at several scale factors and desktop fonts: the window lies on the screen, every control
+// shown inside its parent and clear of the other controls and frames beside it, and every
+// caption fits its control in the font it is drawn with. The forms are their twips' size at the
+// design font and grow with a larger one in proportion.
 void TestKeyboard::controlsStayInsideTheirWindow()
 {
     QFETCH(QString, form);
     QFETCH(int, feastStep);
     QFETCH(int, feastItem);
+    QFETCH(double, points);
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([&desktop] {
+        QApplication::setFont(desktop);
+    });
+    if (points > 0) {
+        QFont larger = desktop;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+    }
     Forms forms;
     QVERIFY(forms.begin());
     QWidget *window = forms.open(form, feastStep);
     QVERIFY(window);
-    QVERIFY(window->screen()->geometry().contains(window->frameGeometry()));
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(window->screen()->geometry().contains(window->frameGeometry()),
+             qPrintable(where(window->frameGeometry()) + QStringLiteral(" not on ")
+                        + where(window->screen()->geometry())));
+    if (points > 0) {
+        const double grown = std::max(1.0, points / twips::designPointSize);
+        for (const auto &[name, part, size] : kTwipSizes) {
+            if (form != QLatin1String(name))
+                continue;
+            QWidget *sized = *part ? window->findChild<QWidget *>(part) : window;
+            QVERIFY(sized);
+            const auto pixels = [grown](int twipCount) {
+                return static_cast<int>(std::lround(twipCount * grown / twips::perPixel));
+            };
+            QCOMPARE(sized->size(), QSize(pixels(size.width()), pixels(size.height())));
+        }
+    }
     if (feastItem >= 0)
         window->findChild<QComboBox *>("cmbFeastname")->setCurrentIndex(feastItem);
 
@@ -570,12 +802,73 @@ void TestKeyboard::controlsStayInsideTheirWindow()
         else if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
             caption = label->buddy() ? captionWithoutMnemonic(label->text()) : label->text();
         if (!caption.isEmpty() && !caption.contains(QLatin1Char('\n'))) {
-            const int room =
-                qobject_cast<QCheckBox *>(control) ? control->width() - 20 : control->width();
-            QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= room,
-                     qPrintable(name + QStringLiteral(": ") + caption));
+            // Inside a push button's bevel, beside a check box's box, or the label's width; and
+            // the letters' height.
+            QRect room = control->rect();
+            if (auto *button = qobject_cast<QPushButton *>(control)) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                room =
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            }
+            const QFontMetrics metrics = control->fontMetrics();
+            const int inked = metrics.tightBoundingRect(caption).height();
+            QVERIFY2(metrics.horizontalAdvance(caption) <= room.width() && inked <= room.height(),
+                     qPrintable(QStringLiteral("%1: %2 needs %3x%4, has %5x%6")
+                                    .arg(name, caption)
+                                    .arg(metrics.horizontalAdvance(caption))
+                                    .arg(inked)
+                                    .arg(room.width())
+                                    .arg(room.height())));
         }
     }
+}
+
+void TestKeyboard::textsStandOut_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true})
+        for (const char *form : {"frmMain", "frmSplash", "frmAbout", "frmHeaders", "frmQuery",
+                                 "frmGoto", "frmNoteSearch", "frmTempWindow", "frmoptions",
+                                 "frmAddBookMark", "frmBookMark", "frmFeast", "frmFeastSelect"})
+            QTest::addRow("%s %s", form, dark ? "dark" : "light") << form << dark;
+}
+
+// Every text of every form stands out at least 4.5 times against what lies behind it, on a
+// light and on a dark desktop, whatever colours a form fixes for itself.
+void TestKeyboard::textsStandOut()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] {
+        QApplication::setPalette(desktop);
+    });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    Forms forms;
+    QVERIFY(forms.begin());
+    QWidget *window = forms.open(form, 1);
+    QVERIFY(window);
+    int measured = 0;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() != window || !control->isVisible() || !showsText(control))
+            continue;
+        for (const Ink &ink : inksOf(control)) {
+            const double ratio = contrastRatio(ink.text, ink.behind);
+            QVERIFY2(ratio >= kReadableContrast,
+                     qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                    .arg(control->objectName(), ink.text.name(), ink.behind.name())
+                                    .arg(ratio, 0, 'f', 2)));
+            ++measured;
+        }
+    }
+    QVERIFY(measured > 0);
 }
 
 void TestKeyboard::listsReachWholeLines_data()

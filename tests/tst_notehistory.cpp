@@ -11,11 +11,13 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 
 using NoteHistory::keepBoth;
 
@@ -97,11 +99,16 @@ private slots:
     void mergeIsOneTransaction();
     void mergeReadsAReadOnlyFrom();
     void historyListsSectionTimeAndFirstLine();
+    void localTimesAsQtConvertsThem_data();
+    void localTimesAsQtConvertsThem();
+    void historyFirstLineOfLongNotes_data();
+    void historyFirstLineOfLongNotes();
     void restoreBringsBackAVersionAndKeepsTheCurrent();
     void restoreOfTheCurrentTextChangesNothing();
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreIsOneTransaction();
+    void oneNumeralForTwoSectionsIsRefused();
     void refusedWhileTheProgramHasTheBook_data();
     void refusedWhileTheProgramHasTheBook();
     void lockOfAGoneProcessIsNoRefusal();
@@ -413,7 +420,7 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
 
     const ToolResult all = bookTool({"history", book});
     QCOMPARE(all.status, 0);
-    QCOMPARE(all.out, "Section  Version  Saved                Text before\n"
+    QCOMPARE(all.out, "Section  Version  Replaced             Text before\n"
                       "II             2  "
                           + local("2026-12-21T18:30:00Z")
                           + "  (no note)\n"
@@ -434,6 +441,75 @@ void tst_NoteHistory::historyListsSectionTimeAndFirstLine()
     lines.clear();
     QVERIFY2(listHistory(book, "5", &lines, &error), qPrintable(error));
     QCOMPARE(lines, QStringList{"No earlier version of the note of section V is kept."});
+}
+
+void tst_NoteHistory::localTimesAsQtConvertsThem_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const char *zone :
+         {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata", "UTC"})
+        QTest::newRow(zone) << QByteArray(zone);
+}
+
+void tst_NoteHistory::localTimesAsQtConvertsThem()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray ownZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restoreZone = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", ownZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+    LocalTimes localTime;
+    // Around the changes of summer time, a day's end, a year's end, and times kept otherwise.
+    for (const char *saved :
+         {"2026-03-29T00:59:59.999Z", "2026-03-29T01:00:00.000Z", "2026-10-25T00:59:59.000Z",
+          "2026-10-25T01:00:00.000Z", "2026-03-08T06:59:59.500Z", "2026-03-08T07:00:00.000Z",
+          "2026-11-01T05:59:59.000Z", "2026-11-01T06:00:00.000Z", "2026-04-04T14:59:59.000Z",
+          "2026-04-04T15:00:00.000Z", "2026-12-31T23:59:59.999Z", "1969-12-31T23:59:59.000Z",
+          "2026-06-15T12:00:00Z", "2026-06-15T12:00:00.000+02:00"}) {
+        const QString time = QString::fromLatin1(saved);
+        QCOMPARE(localTime(time), QDateTime::fromString(time, Qt::ISODateWithMs)
+                                      .toLocalTime()
+                                      .toString("yyyy-MM-dd HH:mm:ss"));
+    }
+    QCOMPARE(localTime("not a time"), QString("not a time"));
+    QCOMPARE(localTime("2026-13-01T00:00:00.000Z"), QString("2026-13-01T00:00:00.000Z"));
+}
+
+void tst_NoteHistory::historyFirstLineOfLongNotes_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one long line") << QString(300, 'x') << QString(60, 'x') + " …";
+    QTest::newRow("more after many blanks") << "abc" + QString(300, ' ') + "\r\ndef"
+                                            << "abc …";
+    QTest::newRow("many blanks first") << QString(500, ' ') + "\r\n\tlate"
+                                       << "late";
+    QTest::newRow("blanks alone") << QString(500, ' ') << "(no note)";
+    QTest::newRow("a long note of short lines")
+        << QString("A line\r\n").repeated(5000) << "A line …";
+}
+
+void tst_NoteHistory::historyFirstLineOfLongNotes()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, plainSections(1)));
+    QVERIFY(keepVersion(book, 1, note));
+    QStringList lines;
+    QString error;
+    QVERIFY2(listHistory(book, "I", &lines, &error), qPrintable(error));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].mid(lines[1].lastIndexOf("  ") + 2), line);
+    QCOMPARE(firstLineOf(note), line);
 }
 
 void tst_NoteHistory::restoreBringsBackAVersionAndKeepsTheCurrent()
@@ -513,6 +589,25 @@ void tst_NoteHistory::restoreRefusals()
     QString reason;
     QVERIFY(!restoreNote(book, section, version, &lines, &reason));
     QCOMPARE(reason, book + ": " + error);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(fileBytes(book), before);
+}
+
+// Which of the two the reader meant cannot be told: neither is listed or changed.
+void tst_NoteHistory::oneNumeralForTwoSectionsIsRefused()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(book, {{1, 3, "V", "A", "One"}, {2, 4, " v ", "B", "Two"}}));
+    QVERIFY(keepVersion(book, 1, "Old one"));
+    QVERIFY(keepVersion(book, 2, "Old two"));
+    const QByteArray before = fileBytes(book);
+    QStringList lines;
+    QString error;
+    QVERIFY(!listHistory(book, "V", &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to V");
+    QVERIFY(!restoreNote(book, "v", 2, &lines, &error));
+    QCOMPARE(error, book + ": more than one section answers to v");
     QVERIFY(lines.isEmpty());
     QCOMPARE(fileBytes(book), before);
 }

@@ -13,8 +13,13 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -73,6 +78,10 @@ private slots:
     void lockedBookKeepsTheNotePending();
     void lockAtOpenIsNamed();
     void refusedNoteIsWrittenByTheRetry();
+    void shortLockIsWaitedFor_data();
+    void shortLockIsWaitedFor();
+    void onlyThePauseSaves();
+    void refusedAutosaveSavesByItself();
     void unreadNoteCannotBeTyped();
     void steadyTypingIsSaved();
     void noteChangedElsewhereIsShown();
@@ -221,6 +230,105 @@ void tst_NoteSafety::lockAtOpenIsNamed()
     QString error;
     QVERIFY(!BookDatabase::open(path, &error));
     QVERIFY2(error.startsWith("another program holds it locked"), qPrintable(error));
+}
+
+namespace {
+
+// Another program that holds the book's lock `how` for a few tens of milliseconds while it
+// writes, then commits: far shorter than the wait for a lock.
+class ShortWrite
+{
+public:
+    ShortWrite(const QString &path, const QString &how)
+    {
+        std::promise<bool> locked;
+        std::future<bool> held = locked.get_future();
+        m_thread = std::thread([path, how, &locked] {
+            SqliteConnection other;
+            QString error;
+            const bool ok =
+                other.open(path, SQLITE_OPEN_READWRITE, &error)
+                && other.exec("BEGIN " + how + "; UPDATE tblMain SET page = page", &error);
+            locked.set_value(ok);
+            if (!ok)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            other.exec("COMMIT", nullptr);
+        });
+        m_locked = held.get();
+    }
+    ~ShortWrite() { m_thread.join(); }
+    ShortWrite(const ShortWrite &) = delete;
+    ShortWrite &operator=(const ShortWrite &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    std::thread m_thread;
+    bool m_locked = false;
+};
+
+} // namespace
+
+void tst_NoteSafety::shortLockIsWaitedFor_data()
+{
+    QTest::addColumn<QString>("how");
+    // Only a transaction that takes the write lock at its start waits for a writer: a reading
+    // one that asks for it later is refused at once.
+    QTest::newRow("another program in the middle of a write") << "IMMEDIATE";
+    QTest::newRow("another program committing") << "EXCLUSIVE";
+}
+
+// Nothing to tell the reader when another program's write is over in a moment.
+void tst_NoteSafety::shortLockIsWaitedFor()
+{
+    QFETCH(QString, how);
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    shortenTimings(h, 60 * 60 * 1000, 60 * 60 * 1000);
+    h.control<TextBox>("txtNote")->setPlainText("mine");
+    {
+        ShortWrite other(h.bookPath(), how);
+        QVERIFY(other.locked());
+        h.clickArrow("next");
+    }
+    QCOMPARE(h.currentId(), 2);
+    QCOMPARE(h.prompter.texts(), QStringList());
+    QCOMPARE(storedNote(h.bookPath(), 1).toString(), QString("mine"));
+}
+
+// The maximum wait an hour away: the pause after the keys saves the note.
+void tst_NoteSafety::onlyThePauseSaves()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(2)));
+    QVERIFY(h.start());
+    shortenTimings(h, 20, 60 * 60 * 1000);
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "paused");
+    QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), QString("paused"));
+    QCOMPARE(h.currentId(), 1);
+    QVERIFY(h.prompter.messages.isEmpty());
+}
+
+// The reader stays where they are: the note waits for the lock to end and is saved then.
+void tst_NoteSafety::refusedAutosaveSavesByItself()
+{
+    MainWindowHarness h;
+    QVERIFY(h.writeBook(plainSections(3)));
+    QVERIFY(h.start());
+    shortenTimings(h);
+    QSignalSpy refused(&h.set(), &RecordSet::noteWriteFailed);
+    OtherProgram other;
+    QVERIFY(other.lock(h.bookPath(), "EXCLUSIVE"));
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "waiting");
+    QTRY_VERIFY(refused.count() >= 1);
+    QVERIFY(other.release());
+    QTRY_COMPARE(storedNote(h.bookPath(), 1).toString(), QString("waiting"));
+    QCOMPARE(h.currentId(), 1);
 }
 
 void tst_NoteSafety::refusedNoteIsWrittenByTheRetry()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/bookdatabase.h"
+#include "data/notehistory.h"
 #include "data/recordset.h"
 #include "data/sqlite.h"
 #include "fixturebook.h"
@@ -66,6 +67,11 @@ private slots:
     void failureBetweenTheStatementsLeavesNeither();
     void bookWithoutHistoryStaysWithout();
     void autosaveRunIsOneVersion();
+    void runGoesOn_data();
+    void runGoesOn();
+    void longOrEmptyingRunKeepsItsText_data();
+    void longOrEmptyingRunKeepsItsText();
+    void historyIsIndexedBySection();
     void changeElsewhereKeepsBoth_data();
     void changeElsewhereKeepsBoth();
 
@@ -120,6 +126,8 @@ void tst_NoteVersions::versionsOfWrites_data()
     QTest::newRow("another program between")
         << QStringList{"1=a", "other=z", "1=ab"} << QStringList{"first", "z"};
     QTest::newRow("same text again") << QStringList{"1=first"} << QStringList{};
+    QTest::newRow("old note the text last written to another section")
+        << QStringList{"2=first", "1=new"} << QStringList{"first"};
 }
 
 void tst_NoteVersions::versionsOfWrites()
@@ -217,6 +225,98 @@ void tst_NoteVersions::autosaveRunIsOneVersion()
     QVERIFY(set.flushNotes());
     QCOMPARE(historyOf(m_path, 1), QStringList({"first", "first abc"}));
     QCOMPARE(storedNote(m_path, 1), QVariant("first abcd"));
+}
+
+void tst_NoteVersions::runGoesOn_data()
+{
+    QTest::addColumn<qint64>("runMs");
+    QTest::addColumn<QString>("lastSaved");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("goesOn");
+    const qint64 minute = 60 * 1000;
+    QTest::newRow("typing on") << minute << "A paragraph"
+                               << "A paragraph and more" << true;
+    QTest::newRow("a word taken back") << minute << "A paragraph"
+                                       << "A paragr" << true;
+    QTest::newRow("a word changed inside") << minute << "One two three four"
+                                           << "One 2 three four" << true;
+    QTest::newRow("half removed") << minute << "abcdefgh"
+                                  << "abcd" << true;
+    QTest::newRow("most removed") << minute << "A paragraph typed"
+                                  << "A " << false;
+    QTest::newRow("typed over") << minute << "A paragraph typed"
+                                << "Something else" << false;
+    QTest::newRow("emptied") << minute << "A paragraph"
+                             << "" << false;
+    QTest::newRow("just short of ten minutes") << 10 * minute - 1 << "A paragraph"
+                                               << "A paragraph." << true;
+    QTest::newRow("ten minutes") << 10 * minute << "A paragraph"
+                                 << "A paragraph." << false;
+}
+
+void tst_NoteVersions::runGoesOn()
+{
+    QFETCH(qint64, runMs);
+    QFETCH(QString, lastSaved);
+    QFETCH(QString, next);
+    QFETCH(bool, goesOn);
+    QCOMPARE(NoteHistory::runGoesOn(runMs, lastSaved, next), goesOn);
+}
+
+void tst_NoteVersions::longOrEmptyingRunKeepsItsText_data()
+{
+    QTest::addColumn<QString>("began"); // when the run's first version was kept, as SQL
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QStringList>("history");
+    QTest::newRow("typing on") << "saved"
+                               << "first paragraph, and on" << QStringList{"first"};
+    QTest::newRow("typed over") << "saved"
+                                << "x" << QStringList({"first", "first paragraph"});
+    QTest::newRow("after ten minutes")
+        << "'2000-01-01T00:00:00.000Z'"
+        << "first paragraph, and on" << QStringList({"first", "first paragraph"});
+}
+
+void tst_NoteVersions::longOrEmptyingRunKeepsItsText()
+{
+    QFETCH(QString, began);
+    QFETCH(QString, next);
+    QFETCH(QStringList, history);
+    QVERIFY(openBook());
+    RecordSet set(*m_book);
+    QVERIFY(set.refresh());
+    set.setCurrentNote("first paragraph");
+    QVERIFY(set.flushNotes());
+    QVERIFY(executeSql(m_path, "UPDATE tblNoteHistory SET saved = " + began));
+    set.setCurrentNote(next);
+    QVERIFY(set.flushNotes());
+    QCOMPARE(historyOf(m_path, 1), history);
+    QCOMPARE(storedNote(m_path, 1), QVariant(next));
+}
+
+void tst_NoteVersions::historyIsIndexedBySection()
+{
+    const auto plan = [this] {
+        SqliteConnection connection;
+        QString error;
+        if (!connection.open(m_path, SQLITE_OPEN_READONLY, &error))
+            return QString("<unreadable>");
+        SqliteStatement explain(connection, "EXPLAIN QUERY PLAN SELECT ID FROM tblNoteHistory "
+                                            "WHERE section = 1 ORDER BY section, ID");
+        QString steps;
+        while (explain.step())
+            steps += explain.column(3).toString() + ";";
+        return steps;
+    };
+    // A table of an earlier run, without the index, gets it at its next write.
+    QVERIFY(executeSql(m_path, "CREATE TABLE tblNoteHistory (ID INTEGER PRIMARY KEY, section "
+                               "INTEGER, saved TEXT, note TEXT)"));
+    QVERIFY2(!plan().contains("USING COVERING INDEX"), qPrintable(plan()));
+    QVERIFY(openBook());
+    QVERIFY(m_book->writeNote(rowidOf(1), "second", nullptr));
+    QVERIFY2(plan().contains("USING COVERING INDEX tblNoteHistory_section (section=?)"),
+             qPrintable(plan()));
+    QVERIFY2(!plan().contains("TEMP B-TREE"), qPrintable(plan()));
 }
 
 void tst_NoteVersions::changeElsewhereKeepsBoth_data()

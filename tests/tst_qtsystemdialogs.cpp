@@ -6,10 +6,13 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -43,6 +46,7 @@ private slots:
     void saveStartsAtHomeWithTheTextFilter();
     void typedNameGetsTheFilterSuffix_data();
     void typedNameGetsTheFilterSuffix();
+    void openBookStartsAtHomeWithTheBookFilter();
 
 private:
     SharedPrinter m_printer;
@@ -135,6 +139,39 @@ void tst_QtSystemDialogs::saveStartsAtHomeWithTheTextFilter()
     });
     QCOMPARE(dialogs.showSave("Save Feast Writings", SystemDialogs::TypedName::AsTyped),
              std::nullopt);
+}
+
+void tst_QtSystemDialogs::openBookStartsAtHomeWithTheBookFilter()
+{
+    // A home of its own, holding a book to choose, for this test alone.
+    QTemporaryDir home;
+    const QByteArray ownHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([ownHome] {
+        qputenv("HOME", ownHome);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QFile book(home.filePath("laptop.mdb"));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.close();
+    QtSystemDialogs dialogs(m_printer);
+    answerNextDialog([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        QCOMPARE(files->windowTitle(), QString("Notes from another book file"));
+        QCOMPARE(files->directory().absolutePath(), QDir(home.path()).absolutePath());
+        QCOMPARE(files->nameFilters(), QStringList({"Book File (*.mdb)", "All Files (*)"}));
+        QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(files->fileMode(), QFileDialog::ExistingFile);
+        files->selectFile(home.filePath("laptop.mdb"));
+        dialog->accept();
+    });
+    QCOMPARE(dialogs.showOpenBook("Notes from another book file"),
+             std::optional<QString>(home.filePath("laptop.mdb")));
+
+    answerNextDialog([](QDialog *dialog) {
+        dialog->reject();
+    });
+    QCOMPARE(dialogs.showOpenBook("Notes from another book file"), std::nullopt);
 }
 
 void tst_QtSystemDialogs::typedNameGetsTheFilterSuffix_data()

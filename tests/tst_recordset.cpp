@@ -40,6 +40,7 @@ private slots:
     void andBindsBeforeOr_data();
     void andBindsBeforeOr();
     void noteWrittenBeforeTheNextRecord();
+    void noteSearchReadsNotesFromTheFile();
     void noteWrittenWhenTheSetGoes();
     void textsReadBackWithEveryCharacter();
     void refusedNoteStaysPending_data();
@@ -484,6 +485,23 @@ void tst_RecordSet::andBindsBeforeOr()
     QCOMPARE(idsOf(*m_set), ids);
 }
 
+void tst_RecordSet::noteSearchReadsNotesFromTheFile()
+{
+    QList<FixtureSection> sections = plainSections(4);
+    sections[1].note = QVariant();
+    sections[2].note = "Ásbjörn's note";
+    sections[3].note = "";
+    openBook(sections);
+    m_set->findFirst(NoteContains{"SBJÖRN'S"});
+    QCOMPARE(currentId(*m_set), 3);
+    m_set->findFirst(NoteContains{"asbjorn"});
+    QVERIFY(m_set->noMatch());
+    // What another program writes into a note not yet read is found.
+    QVERIFY(executeSql(m_path, "UPDATE tblMain SET note = 'Written elsewhere' WHERE ID = 4"));
+    m_set->findFirst(NoteContains{"ELSEWHERE"});
+    QCOMPARE(currentId(*m_set), 4);
+}
+
 void tst_RecordSet::noteWrittenBeforeTheNextRecord()
 {
     openBook(plainSections(3));
@@ -532,9 +550,9 @@ void tst_RecordSet::refusedNoteStaysPending_data()
     QTest::addColumn<bool>("rowReloaded");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("write refused") << checkOnTblMain("note IS NOT 'Typed'", "refused here")
-                                   << checkOnTblMain(QString())
-                                   << "refused here" << true << "Typed";
+    QTest::newRow("write refused")
+        << checkOnTblMain("note IS NOT 'Typed'", "refused here") << checkOnTblMain(QString())
+        << "refused here" << true << "Typed";
     // The record came back with another program's note, which stays beside the reader's.
     QTest::newRow("record gone") << "DELETE FROM tblMain WHERE ID = 2"
                                  << "INSERT INTO tblMain VALUES (2, 14, '2', 'Back.', 'old')"

@@ -3,6 +3,7 @@
 #include "platform/qtprompter.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
+#include "ui/main/contrast.h"
 #include "ui/main/frmabout.h"
 #include "ui/main/frmsplash.h"
 
@@ -177,7 +178,9 @@ void TestSmallWindows::splashLooks()
     QVERIFY(title);
     QCOMPARE(title->parentWidget()->objectName(), QStringLiteral("picSplash"));
     QCOMPARE(title->text(), QStringLiteral("Orsavine"));
-    QCOMPARE(textColour(title), QColor(0xFF, 0x80, 0x80));
+    // The title's rose, deep enough to read on the white.
+    QCOMPARE(textColour(title).hsvHue(), 0);
+    QVERIFY(contrastRatio(textColour(title), Qt::white) >= kReadableContrast);
     QCOMPARE(title->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(title->font().pointSize(), 18);
     QCOMPARE(title->alignment(), Qt::AlignCenter);

@@ -50,7 +50,12 @@ int runNotesCommand(const QString &name, const QStringList &arguments)
     QString error;
     bool done = false;
     if (name == kHistory)
-        done = listHistory(arguments[0], arguments.value(1), &lines, &error);
+        done = listHistory(
+            arguments[0], arguments.value(1),
+            [](const QString &line) {
+                std::printf("%s\n", qPrintable(line));
+            },
+            &error);
     else if (name == kRestore)
         done = restoreNote(arguments[0], arguments[1], versionNumber(arguments[2]), &lines, &error);
     else

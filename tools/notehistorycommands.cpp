@@ -2,13 +2,12 @@
 #include "tools/notehistorycommands.h"
 
 #include "data/notehistory.h"
-#include "tools/lockedbook.h"
+#include "data/notehistorylist.h"
 #include "data/noterestore.h"
 #include "data/notesbook.h"
+#include "tools/lockedbook.h"
 
-#include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -16,40 +15,45 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype kLineLength = 60;
-
-QString localTime(const QString &saved)
-{
-    const QDateTime time = QDateTime::fromString(saved, Qt::ISODateWithMs);
-    return time.isValid() ? time.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)
-                          : printable(saved);
-}
-
 QString padded(const QString &text, qsizetype width)
 {
     return text.leftJustified(width);
 }
 
-} // namespace
-
-QString firstLineOf(const QVariant &note)
+// The widths of the section and version columns, from a look at the table's index alone.
+bool columnWidths(const SqliteConnection &connection, const QVariant &section,
+                  const QHash<qint64, QString> &names, qsizetype &nameWidth, qsizetype &numberWidth,
+                  bool &any, QString *error)
 {
-    if (NoteHistory::isNoNote(note))
-        return u"(no note)"_s;
-    const QString text = note.toString().trimmed();
-    static const QRegularExpression lineEnd(u"[\r\n]"_s);
-    const qsizetype end = text.indexOf(lineEnd);
-    QString line = printable(text.left(end < 0 ? text.size() : end)).trimmed();
-    const bool more = end >= 0 || line.size() > kLineLength;
-    line.truncate(kLineLength);
-    return more ? line.trimmed() + u" …"_s : line;
+    if (!NoteHistory::hasTable(connection, any, error))
+        return false;
+    if (!any)
+        return true;
+    SqliteStatement sections(connection, u"SELECT section, max(ID) FROM tblNoteHistory WHERE ?1 "
+                                         "IS NULL OR section = ?1 GROUP BY section"_s);
+    sections.bind(1, section);
+    any = false;
+    while (sections.step()) {
+        any = true;
+        const QVariant id = sections.column(0);
+        nameWidth =
+            std::max(nameWidth, names.value(id.toLongLong(), u"ID "_s + id.toString()).size());
+        numberWidth = std::max(numberWidth, sections.column(1).toString().size());
+    }
+    if (sections.error().isEmpty())
+        return true;
+    *error = sections.error();
+    return false;
 }
 
-bool listHistory(const QString &book, const QString &section, QStringList *lines, QString *error)
+} // namespace
+
+bool listHistory(const QString &book, const QString &section,
+                 const std::function<void(const QString &)> &line, QString *error)
 {
     LockedBook file;
     std::vector<NoteSection> sections;
-    if (!file.open(book, false, error) || !readNoteSections(file.connection(), sections, error))
+    if (!file.open(book, false, error) || !readSectionNames(file.connection(), sections, error))
         return false;
     const NoteSection *named = nullptr;
     if (!section.isEmpty()) {
@@ -59,43 +63,52 @@ bool listHistory(const QString &book, const QString &section, QStringList *lines
             return false;
         }
     }
-    std::vector<NoteHistory::Version> versions;
-    if (!NoteHistory::versions(file.connection(), named ? named->id : QVariant(), versions,
-                               error)) {
+    const QVariant id = named ? named->id : QVariant();
+    QHash<qint64, QString> names;
+    for (const NoteSection &each : sections)
+        names.insert(each.id.toLongLong(), sectionName(each));
+    qsizetype nameWidth = 7;
+    qsizetype numberWidth = 7;
+    bool any = false;
+    const auto unreadable = [&] {
         // The words for a table of another program's say all there is to say.
         if (NoteHistory::tableProblem(file.connection()).isEmpty())
             *error = u"the earlier versions cannot be read ("_s + *error + u')';
         *error = book + u": "_s + *error;
         return false;
-    }
-    if (versions.empty()) {
-        lines->append(named ? u"No earlier version of the note of section "_s + sectionName(*named)
-                                  + u" is kept."_s
-                            : u"No earlier version of a note is kept in "_s + book + u'.');
+    };
+    if (!columnWidths(file.connection(), id, names, nameWidth, numberWidth, any, error))
+        return unreadable();
+    if (!any) {
+        line(named ? u"No earlier version of the note of section "_s + sectionName(*named)
+                         + u" is kept."_s
+                   : u"No earlier version of a note is kept in "_s + book + u'.');
         return true;
     }
+    line(padded(u"Section"_s, nameWidth) + u"  "_s + padded(u"Version"_s, numberWidth) + u"  "_s
+         + padded(u"Replaced"_s, 19) + u"  Text before"_s);
+    LocalTimes localTime;
+    const bool listed = listVersions(
+        file.connection(), id, ListOrder::OldestFirst,
+        [&](const ListedVersion &version) {
+            line(padded(names.value(version.section.toLongLong(),
+                                    u"ID "_s + version.section.toString()),
+                        nameWidth)
+                 + u"  "_s + QString::number(version.id).rightJustified(numberWidth) + u"  "_s
+                 + padded(localTime(version.saved), 19) + u"  "_s + version.firstLine);
+        },
+        error);
+    return listed || unreadable();
+}
 
-    QHash<qint64, QString> names;
-    for (const NoteSection &each : sections)
-        names.insert(each.id.toLongLong(), sectionName(each));
-    QStringList nameColumn;
-    qsizetype nameWidth = 7;
-    qsizetype numberWidth = 7;
-    for (const NoteHistory::Version &version : versions) {
-        const qint64 id = version.section.toLongLong();
-        nameColumn.append((names.value(id, u"ID "_s + version.section.toString())));
-        nameWidth = std::max(nameWidth, nameColumn.last().size());
-        numberWidth = std::max(numberWidth, QString::number(version.id).size());
-    }
-    lines->append(padded(u"Section"_s, nameWidth) + u"  "_s + padded(u"Version"_s, numberWidth)
-                  + u"  "_s + padded(u"Saved"_s, 19) + u"  Text before"_s);
-    for (size_t i = 0; i < versions.size(); ++i) {
-        lines->append(padded(nameColumn[qsizetype(i)], nameWidth) + u"  "_s
-                      + QString::number(versions[i].id).rightJustified(numberWidth) + u"  "_s
-                      + padded(localTime(versions[i].saved), 19) + u"  "_s
-                      + firstLineOf(versions[i].note));
-    }
-    return true;
+bool listHistory(const QString &book, const QString &section, QStringList *lines, QString *error)
+{
+    return listHistory(
+        book, section,
+        [lines](const QString &line) {
+            lines->append(line);
+        },
+        error);
 }
 
 bool restoreNote(const QString &book, const QString &section, qint64 version, QStringList *lines,
@@ -115,7 +128,7 @@ bool restoreNote(const QString &book, const QString &section, qint64 version, QS
         return false;
     }
     const QString which =
-        u"version "_s + QString::number(version) + u" ("_s + localTime(done.saved) + u')';
+        u"version "_s + QString::number(version) + u" ("_s + LocalTimes()(done.saved) + u')';
     if (done.outcome == RestoreOutcome::AlreadyTheNote) {
         lines->append(u"Section "_s + done.section + u": its note is already the text of "_s + which
                       + u"; nothing was changed."_s);

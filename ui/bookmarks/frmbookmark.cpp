@@ -6,6 +6,7 @@
 #include "platform/twips.h"
 #include "ui/bookmarks/bookmarkslots.h"
 #include "ui/main/centerform.h"
+#include "ui/main/contrast.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/formcontrols.h"
 
@@ -43,9 +44,12 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
     famBookMark = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
     placeControl(famBookMark, QStringLiteral("famBookMark"), QRect(105, 105, 7575, 4425));
     famBookMark->setAutoFillBackground(true);
-    QPalette grey = famBookMark->palette();
-    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    famBookMark->setPalette(grey);
+    // The grey is the frame's whatever the desktop's colours, and so is the text on it.
+    const QColor grey(0xC0, 0xC0, 0xC0);
+    QPalette onGrey = famBookMark->palette();
+    onGrey.setColor(QPalette::Window, grey);
+    onGrey.setColor(QPalette::WindowText, textOn(grey));
+    famBookMark->setPalette(onGrey);
 
     const char *headings[] = {"Section", "Page", "Description:"};
     const QRect headingPlaces[] = {
@@ -55,7 +59,7 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
                                    QString::fromLatin1(headings[i]), headingPlaces[i], famBookMark);
 
     QFont sectionFont(QStringLiteral("MS Sans Serif"));
-    sectionFont.setPointSizeF(8.25);
+    sectionFont.setPointSizeF(twips::fontPoints(8.25));
     sectionFont.setBold(true);
     for (int r = 0; r < kRows; ++r) {
         const int boxTop = 525 + kRowStep * r;
@@ -63,12 +67,11 @@ frmBookMark::frmBookMark(AppState &state, Prompter &prompter, QWidget *parent)
         txtBookmark[r] = new QLineEdit(famBookMark);
         placeControl(txtBookmark[r], arrayName(QStringLiteral("txtBookmark"), r),
                      QRect(1680, boxTop, 4900, 330));
-        txtBookmark[r]->setAccessibleName(lblTitleSection[2]->text());
         lblSection[r] = label(arrayName(QStringLiteral("lblSection"), r), QString(),
                               QRect(105, labelTop, 750, 225), famBookMark);
         lblSection[r]->setFont(sectionFont);
         QPalette red = lblSection[r]->palette();
-        red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+        red.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x00, 0x00), grey));
         lblSection[r]->setPalette(red);
         Label1[r] = label(arrayName(QStringLiteral("Label1"), r), QString(),
                           QRect(945, labelTop, 675, 225), famBookMark);
@@ -117,6 +120,11 @@ void frmBookMark::FillBookmarkRows()
         lblSection[r]->setText(mark.section);
         Label1[r]->setText(mark.page);
         txtID[r]->setText(mark.id);
+        // Said with the row's section and page, which the reader cannot hear beside the box.
+        const QString place = QStringLiteral("bookmark %1, section %2, page %3")
+                                  .arg(QString::number(r + 1), mark.section, mark.page);
+        txtBookmark[r]->setAccessibleName(QStringLiteral("Description of ") + place);
+        cmdClear[r]->setAccessibleName(QStringLiteral("Clear ") + place);
         filled = true;
     }
     if (!filled)

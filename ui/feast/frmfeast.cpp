@@ -13,6 +13,7 @@
 #include "ui/feast/feastpreselection.h"
 #include "ui/feast/feasttexts.h"
 #include "ui/feast/frmfeastselect.h"
+#include "ui/main/accessiblerole.h"
 #include "ui/main/centerform.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
@@ -77,7 +78,7 @@ QLabel *stepLabel(const QString &name, const QString &caption, const QRect &twip
     palette.setColor(QPalette::Window, QColor(0x00, 0x00, 0xFF));
     label->setPalette(palette);
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(13.5);
+    font.setPointSizeF(twips::fontPoints(13.5));
     label->setFont(font);
     return label;
 }
@@ -105,6 +106,7 @@ frmFeast::frmFeast(AppState &state, const Seams &seams, const QString &databaseN
     setAttribute(Qt::WA_DeleteOnClose);
     returnToOwnerWhenClosed(this);
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
+    setAccessibleRole(this, QAccessible::Dialog);
     setFixedSize(twips::toPixels(QSize(4365, 2310)));
     // The longest instructions take three lines above the inputs only in a narrow face.
     setFont(narrowFont(9));

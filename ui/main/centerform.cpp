@@ -22,3 +22,16 @@ void CenterForm(QWidget *form)
     // A screen beside the primary one has its own origin.
     form->move(screen->geometry().topLeft() + QPoint(left, top));
 }
+
+void CenterOnOwner(QWidget *form)
+{
+    const QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) {
+        CenterForm(form);
+        return;
+    }
+    const QRect around = owner->frameGeometry();
+    const QRect frame = form->frameGeometry();
+    // A window's position is that of its frame.
+    form->move(around.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}

@@ -4,6 +4,8 @@
 #include "data/bookdatabase.h"
 #include "data/conflictcopies.h"
 #include "data/recordset.h"
+#include "platform/twips.h"
+#include "ui/main/accessiblerole.h"
 #include "ui/main/notelength.h"
 #include "ui/main/textbox.h"
 
@@ -28,7 +30,7 @@ QToolButton *arrowButton(const QString &name, const QString &glyph, const QStrin
     button->setAccessibleName(spoken);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedWidth(16);
+    button->setFixedWidth(twips::toPixels(240));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
@@ -70,6 +72,10 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     auto *label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignCenter);
     setAccessibleName(caption);
+    // A row of buttons that move, not a window as a plain frame is announced.
+    setAccessibleRole(this, QAccessible::ToolBar);
+    setAccessibleDescription(QStringLiteral("Left and Right move to the previous and next "
+                                            "section, Home and End to the first and last."));
     // The arrow keys stand for the arrow buttons, so the control is reachable without a mouse.
     setFocusPolicy(Qt::StrongFocus);
 
@@ -271,14 +277,21 @@ void DataControl::retry()
     if (!m_recordset)
         return;
     // Once the file answers again, what it refused is shown, whatever has asked it since.
+    showWrittenElsewhere();
+    if (m_recordset->hasPendingNotes())
+        saveNotes();
+    retryLater();
+}
+
+void DataControl::showWrittenElsewhere()
+{
+    if (!m_recordset)
+        return;
     m_recordset->readAgain();
     if (!m_recordset->readRefused()) {
         showBoundNote();
         emit textReadAgain();
     }
-    if (m_recordset->hasPendingNotes())
-        saveNotes();
-    retryLater();
 }
 
 void DataControl::retryLater()

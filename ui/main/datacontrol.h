@@ -69,6 +69,8 @@ public:
     QString mergeConflictCopies();
     // True while no book file is under the book's name: notes wait until it is back.
     bool isBookGone() const { return m_bookGone; }
+    // Shows what another connection has written to the file, without a move.
+    void showWrittenElsewhere();
 
 signals:
     // After every reposition of the record set, once the bound box shows the current record.

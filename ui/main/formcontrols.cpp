@@ -118,6 +118,16 @@ void finishControls(QWidget *container)
     for (QWidget *control : order)
         if (auto *box = qobject_cast<QPlainTextEdit *>(control))
             box->setTabChangesFocus(true);
+    // Font sizes do not grow quite as the twips do: a wrapped text that a larger font pushes
+    // past its label keeps the largest size that fits, as it fits at the design font.
+    for (QLabel *label : container->findChildren<QLabel *>()) {
+        QFont font = label->font();
+        while (label->wordWrap() && label->heightForWidth(label->width()) > label->height()
+               && font.pointSizeF() > 1) {
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+            label->setFont(font);
+        }
+    }
     // Buttons, labels and frames are named by their own captions already.
     for (QWidget *control : order)
         if (control->accessibleName().isEmpty() && !qobject_cast<QAbstractButton *>(control))
@@ -138,7 +148,7 @@ QFont narrowFont(int pointSize)
     font.setStyleHint(QFont::SansSerif);
     // Asked of a narrow face this changes nothing; any other face is drawn narrower.
     font.setStretch(QFont::Condensed);
-    font.setPointSize(pointSize);
+    font.setPointSizeF(twips::fontPoints(pointSize));
     return font;
 }
 

@@ -29,8 +29,8 @@ QString captionWithoutMnemonic(const QString &caption);
 
 // Once a form's controls are placed: Tab walks them in reading order of their places (rows
 // top to bottom, each row left to right, a frame's controls together where the frame stands),
-// and every input without a name of its own takes the text of its label or of its frame, so
-// screen readers can name it.
+// every input without a name of its own takes the text of its label or of its frame, so
+// screen readers can name it, and every wrapped label's text fits its height.
 void finishControls(QWidget *container);
 
 // The font of the lists whose lines are filled with blanks to stand in columns.

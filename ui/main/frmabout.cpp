@@ -5,6 +5,7 @@
 #include "app/titles.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
+#include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 
 #include <QEvent>
@@ -24,10 +25,12 @@ frmAbout::frmAbout(QWidget *parent)
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(420, 0, 4080, 840));
     lblTitle->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Times New Roman"));
-    titleFont.setPointSizeF(15.75);
+    titleFont.setPointSizeF(twips::fontPoints(15.75));
     lblTitle->setFont(titleFont);
     QPalette palette = lblTitle->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    // Blue, as light or as deep as the window behind it needs.
+    palette.setColor(QPalette::WindowText,
+                     readableOn(QColor(0x00, 0x00, 0xFF), palette.color(QPalette::Window)));
     lblTitle->setPalette(palette);
 
     lblDescription = new QLabel(this);

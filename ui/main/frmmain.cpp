@@ -8,6 +8,7 @@
 #include "app/titles.h"
 #include "data/accessbook.h"
 #include "data/bookcopy.h"
+#include "data/notesbook.h"
 #include "data/recordset.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
@@ -16,13 +17,16 @@
 #include "ui/bookmarks/frmaddbookmark.h"
 #include "ui/bookmarks/frmbookmark.h"
 #include "ui/feast/frmfeast.h"
+#include "ui/main/contrast.h"
 #include "ui/main/datacontrol.h"
 #include "ui/main/dialogbehaviour.h"
 #include "ui/main/displayfont.h"
 #include "ui/main/formcontrols.h"
 #include "ui/main/frmabout.h"
+#include "ui/main/frmnoteversions.h"
 #include "ui/main/frmprogress.h"
 #include "ui/main/notebar.h"
+#include "ui/main/notesfromfile.h"
 #include "ui/main/noticebar.h"
 #include "ui/main/pagecomposition.h"
 #include "ui/main/scrollbar.h"
@@ -88,7 +92,7 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     QFont small = box->font();
-    small.setPointSize(8);
+    small.setPointSizeF(twips::fontPoints(8));
     box->setFont(small);
     return box;
 }
@@ -138,6 +142,8 @@ void frmMain::buildControls()
     txtNote->viewport()->setMouseTracking(true);
     txtMain->setAccessibleName(QStringLiteral("Page"));
     txtNote->setAccessibleName(cmdBar->text());
+    // The bar's caption names the note box; what the bar itself does is drag.
+    cmdBar->setAccessibleName(QStringLiteral("Drag to change the note box's height"));
     m_notice = new NoticeBar(famPage);
 
     famTextToLookFor =
@@ -187,6 +193,7 @@ void frmMain::buildControls()
         watched->installEventFilter(this);
 
     m_menu = buildMainMenu(menuBar());
+    leaveMenuLettersToMenus(m_menu, this);
     auto *filter = new ShortcutFilter(m_menu.shortcuts(), this);
     for (QWidget *box : {static_cast<QWidget *>(txtMain), static_cast<QWidget *>(txtNote),
                          static_cast<QWidget *>(txtFind)})
@@ -221,6 +228,7 @@ void frmMain::connectControls()
                     datMain->checkBookFile();
             });
     datMain->bindNote(txtNote);
+    txtNote->setContextActions({m_menu.mnuTools[8]});
     // Told once the key or paste has returned: a box inside the edit would take its keys.
     connect(
         txtNote, &TextBox::editRefused, this,
@@ -348,16 +356,11 @@ bool frmMain::LocateBookDatabase()
 bool frmMain::convertBook(const QString &path)
 {
     AccessConverter converter(path, m_bookTool);
-    frmProgress progress(QStringLiteral("Converting the Microsoft Access book file %1 into a book "
-                                        "file of Orsavine's own…")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
-    connect(&converter, &AccessConverter::finished, &progress, &QDialog::accept);
-    connect(&progress, &QDialog::rejected, &converter, &AccessConverter::cancel);
-    converter.start();
-    if (m_loadCancelled)
-        converter.cancel();
-    if (!converter.isFinished())
-        progress.exec();
+    convertWithProgress(converter,
+                        QStringLiteral("Converting the Microsoft Access book file %1 into a book "
+                                       "file of Orsavine's own…")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                        m_loadCancelled);
     const AccessConversion &conversion = converter.result();
     if (m_loadCancelled)
         return false;
@@ -445,11 +448,12 @@ void frmMain::applyDisplaySettingsToBoxes()
     for (TextBox *box : {txtMain, txtNote}) {
         box->setFont(displayFont(settings, box->font()));
         QPalette palette = box->palette();
-        QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor fore = colorFromSetting(settings.ForeColor);
+        const QColor back = colorFromSetting(settings.BackColor);
         palette.setColor(QPalette::Text, fore);
-        fore.setAlpha(160);
-        palette.setColor(QPalette::PlaceholderText, fore);
-        palette.setColor(QPalette::Base, colorFromSetting(settings.BackColor));
+        // Fainter than a note, yet readable on the reader's own back colour.
+        palette.setColor(QPalette::PlaceholderText, readableOn(mixed(fore, back, 0.6), back));
+        palette.setColor(QPalette::Base, back);
         box->setPalette(palette);
     }
 }
@@ -863,7 +867,56 @@ void frmMain::mnuToolsClick(int index)
         showModeless(m_feast, [this] {
             return new frmFeast(m_state, m_seams, datMain->databaseName(), this);
         });
+    } else if (index == 8) {
+        showNoteVersions();
+    } else if (index == 9) {
+        mergeNotesFromOtherFile();
     }
+}
+
+void frmMain::showNoteVersions()
+{
+    RecordSet &set = datMain->recordset();
+    if (datMain->databaseName().isEmpty() || set.eof() || set.bof())
+        return;
+    // Saved first, so that the note Restore replaces is among the versions.
+    if (!saveNotes()) {
+        m_seams.prompter.critical(QStringLiteral("Your note could not be saved just now, so its "
+                                                 "earlier versions are not shown. Please try "
+                                                 "again in a moment."),
+                                  title());
+        return;
+    }
+    const NoteSection section{0,
+                              set.field(QStringLiteral("ID")),
+                              set.field(QStringLiteral("roman")).toString().trimmed(),
+                              {}};
+    auto *versions = new frmNoteVersions(set.database().connection(), datMain->databaseName(),
+                                         section.id, sectionName(section), m_seams.prompter, this);
+    connect(versions, &frmNoteVersions::restored, datMain, &DataControl::showWrittenElsewhere);
+    versions->show();
+}
+
+void frmMain::mergeNotesFromOtherFile()
+{
+    if (datMain->databaseName().isEmpty())
+        return;
+    if (datMain->isReadOnly()) {
+        m_seams.prompter.information(QStringLiteral("Notes cannot be kept in this book file: it "
+                                                    "cannot be written."),
+                                     title());
+        return;
+    }
+    if (!saveNotes()) {
+        m_seams.prompter.critical(QStringLiteral("Your note could not be saved just now, so no "
+                                                 "notes are carried over. Please try again in a "
+                                                 "moment."),
+                                  title());
+        return;
+    }
+    mergeNotesFromFile(m_seams, datMain->recordset().database(), m_bookTool, [this] {
+        datMain->showWrittenElsewhere();
+    });
 }
 
 RecordSet &frmMain::recordset() const

@@ -109,6 +109,8 @@ private:
     void mnuBookMarkClick(int index);
     void mnuHelpClick(int index);
     void mnuToolsClick(int index);
+    void showNoteVersions();
+    void mergeNotesFromOtherFile();
 
     void cmdFindClick(int index);
     bool FindInPage(const QString &text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/frmprogress.h"
 
+#include "data/accessbook.h"
+
 #include "app/titles.h"
 #include "ui/main/centerform.h"
 
@@ -35,4 +37,16 @@ frmProgress::frmProgress(const QString &text, QWidget *parent)
     setFixedWidth(420);
     adjustSize();
     CenterForm(this);
+}
+
+void convertWithProgress(AccessConverter &converter, const QString &text, bool stopAtOnce)
+{
+    frmProgress progress(text);
+    QObject::connect(&converter, &AccessConverter::finished, &progress, &QDialog::accept);
+    QObject::connect(&progress, &QDialog::rejected, &converter, &AccessConverter::cancel);
+    converter.start();
+    if (stopAtOnce)
+        converter.cancel();
+    if (!converter.isFinished())
+        progress.exec();
 }

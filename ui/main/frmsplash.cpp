@@ -5,6 +5,7 @@
 #include "platform/fontfamily.h"
 #include "platform/twips.h"
 #include "ui/main/centerform.h"
+#include "ui/main/contrast.h"
 #include "ui/main/formcontrols.h"
 
 #include <QApplication>
@@ -18,7 +19,8 @@
 
 namespace {
 
-// A white box with an open book under soft rays; the title label lies over its lower part.
+// An open book under soft rays, on the white its palette fills; the title label lies over its
+// lower part.
 class SplashPicture : public QWidget
 {
 public:
@@ -29,9 +31,13 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), Qt::white);
+        // Drawn in the pixels of the design font, and as much larger as the form is.
+        const double grown = twips::fontScale();
+        p.scale(grown, grown);
+        const double w = width() / grown;
+        const double h = height() / grown;
 
-        const QPointF spine(width() / 2.0, 46);
+        const QPointF spine(w / 2, 46);
         const double pageWidth = 52;
         const double pageHeight = 28;
 
@@ -80,7 +86,7 @@ protected:
         }
 
         // A small ornament under the title.
-        const QPointF ornament(width() / 2.0, height() - 12);
+        const QPointF ornament(w / 2, h - 12);
         p.setPen(QPen(QColor(0xF4, 0xC4, 0xC4), 1));
         p.drawLine(ornament - QPointF(60, 0), ornament - QPointF(6, 0));
         p.drawLine(ornament + QPointF(6, 0), ornament + QPointF(60, 0));
@@ -100,6 +106,10 @@ frmSplash::frmSplash(QWidget *parent)
 
     picSplash = new SplashPicture(this);
     placeControl(picSplash, QStringLiteral("picSplash"), QRect(105, 105, 4425, 1590));
+    QPalette white = picSplash->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picSplash->setPalette(white);
+    picSplash->setAutoFillBackground(true);
 
     lblTitle = new QLabel(picSplash);
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(105, 525, 4215, 960));
@@ -109,9 +119,11 @@ frmSplash::frmSplash(QWidget *parent)
     const QString titleFamily = QStringLiteral("MS Sans Serif");
     if (QFont::substitutes(titleFamily).isEmpty() && !fontFamilyInstalled(titleFamily))
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
-    lblTitle->setFont(QFont(titleFamily, 18));
+    QFont titleFont(titleFamily);
+    titleFont.setPointSizeF(twips::fontPoints(18));
+    lblTitle->setFont(titleFont);
     QPalette palette = lblTitle->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xFF, 0x80, 0x80));
+    palette.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x80, 0x80), Qt::white));
     lblTitle->setPalette(palette);
     lblTitle->setAutoFillBackground(false);
 

@@ -3,6 +3,7 @@
 
 #include "ui/main/formcontrols.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,7 +119,10 @@ MainMenu buildMainMenu(QMenuBar *bar)
               {3, "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
               {4, "&Goto Page...", QKeySequence(Qt::Key_F5)},
               {5, "-"},
-              {6, "&Feast Preparation Wizard..."}});
+              {6, "&Feast Preparation Wizard..."},
+              {7, "-"},
+              {8, "Earlier &versions of this note..."},
+              {9, "&Notes from another book file..."}});
 
     QMenu *bookmarks = addMenu(bar, menu, 4, "&BookMark");
     addItems(bookmarks, "mnuBookMark", menu.mnuBookMark,
@@ -135,4 +139,14 @@ MainMenu buildMainMenu(QMenuBar *bar)
     addItems(addMenu(bar, menu, 5, "&Help"), "mnuHelp", menu.mnuHelp,
              {{2, "Other Bahá'í Software you can get!"}, {3, "-"}, {4, "&About..."}});
     return menu;
+}
+
+void leaveMenuLettersToMenus(const MainMenu &menu, QWidget *window)
+{
+    QList<QKeySequence> menuKeys;
+    for (const QMenu *item : menu.mnuMain)
+        menuKeys << QKeySequence::mnemonic(item->title());
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (menuKeys.contains(QKeySequence::mnemonic(button->text())))
+            button->setShortcut(QKeySequence());
 }

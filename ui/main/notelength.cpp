@@ -43,8 +43,9 @@ NoteInBox noteInBox(const QString &note)
                              "shown whole and edited here.")
                   .arg(QLocale().toString(kLongestNoteLine));
     return {why
-                + QStringLiteral(" It is kept whole in the book file; below is its beginning, "
-                                 "for reading only. orsavine-book export-notes writes the whole "
+                + QStringLiteral(" It is kept whole in the book file; below is only its "
+                                 "beginning, which cannot be changed in part. orsavine-book "
+                                 "export-notes writes the whole "
                                  "note to a text file. To replace the note, or to delete it, "
                                  "select all of it here (Ctrl+Home, then Ctrl+Shift+End) and "
                                  "type, paste or press Delete.\r\n\r\n")

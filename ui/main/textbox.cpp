@@ -3,12 +3,15 @@
 
 #include "ui/main/notelength.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -175,4 +178,16 @@ void TextBox::select(int start, int length)
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_contextActions.isEmpty()) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    menu->addSeparator();
+    menu->addActions(m_contextActions);
+    menu->exec(event->globalPos());
 }

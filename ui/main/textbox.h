@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
 
 #include <optional>
@@ -37,8 +38,14 @@ public:
     // selection's end and is made visible.
     void select(int start, int length);
 
+    // Added below Qt's standard items of the context menu, after a separator.
+    void setContextActions(const QList<QAction *> &actions) { m_contextActions = actions; }
+
 signals:
     void editRefused(const QString &why);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void checkEdit();
@@ -66,4 +73,5 @@ private:
     int m_characters = 1;
     int m_changedAt = 0;
     bool m_changedWhole = false;
+    QList<QAction *> m_contextActions;
 };

@@ -46,7 +46,7 @@ frmoptions::frmoptions(AppState &state, SystemDialogs &dialogs, QWidget *parent)
     setFixedSize(twips::toPixels(QSize(5475, 2310)));
     // The twip places are made for captions of this size, as in the main window's frames.
     QFont small = font();
-    small.setPointSize(8);
+    small.setPointSizeF(twips::fontPoints(8));
     setFont(small);
 
     famGeneral =

@@ -50,7 +50,7 @@ frmNoteSearch::frmNoteSearch(RecordSet &set, TextBox &txtNote, Prompter &prompte
     setFixedSize(twips::toPixels(QSize(4530, 990)));
     // The small window's captions fit its buttons only in the small form font.
     QFont small = font();
-    small.setPointSize(8);
+    small.setPointSizeF(twips::fontPoints(8));
     setFont(small);
 
     lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -54,11 +55,17 @@ frmQuery::frmQuery(AppState &state, const Seams &seams, frmMain &main)
             placeControl(connector, arrayName(QStringLiteral("cboAndOr"), k - 1),
                          kCboAndOr.translated(0, top));
             connector->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+            // A screen reader names a list by its value; its label, unseen, says what it joins.
+            auto *joins = new QLabel(
+                QStringLiteral("Joins search terms %1 and %2").arg(k).arg(k + 1), famTerms);
+            joins->setBuddy(connector);
+            joins->hide();
             cboAndOr[k - 1] = connector;
         }
         txtQuery[k] = new QLineEdit(famTerms);
         placeControl(txtQuery[k], arrayName(QStringLiteral("txtQuery"), k),
                      kTxtQuery.translated(0, top));
+        txtQuery[k]->setAccessibleName(QStringLiteral("Search term %1").arg(k + 1));
         txtQuery[k]->installEventFilter(this);
     }
     chkHeader =
