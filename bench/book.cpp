@@ -309,7 +309,7 @@ int historyFloor(const char *path)
     sqlite3_finalize(select);
 
     std::printf("%-*s  %-*s  %-19s  Text before\n", int(nameWidth), "Section", numberWidth,
-                "Version", "Saved");
+                "Version", "Replaced");
     sqlite3_prepare_v2(db.db,
                        "SELECT ID, section, saved, note FROM tblNoteHistory "
                        "WHERE ?1 IS NULL OR section = ?1 ORDER BY section, ID",
