@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/programicon.h"
 #include "app/programversion.h"
 #include "app/startsequence.h"
+#include "app/starttrace.h"
 #include "platform/fontwarmup.h"
 #include "platform/qtclock.h"
 #include "platform/qtpageprinter.h"
@@ -19,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    traceStart("main");
     // Answered before any window system is asked for, so it works without a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs(qPrintable(versionText(QStringLiteral("orsavine"))), stdout);
@@ -27,9 +28,10 @@ int main(int argc, char *argv[])
     chooseWindowSystem();
     std::jthread fonts = warmUpFonts();
     QApplication app(argc, argv);
+    traceStart("application object");
     if (fonts.joinable())
         fonts.join();
-    QApplication::setWindowIcon(programIcon());
+    traceStart("font configuration read");
     // The desktop then takes the menu entry's icon, drawn sharp at any scale, for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("orsavine"));
     QtPrompter prompter;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up and memory: a bare Qt Widgets program that shows one main window
-// holding a text in a plain text box.
+// holding a text in a plain text box, under the caption and the menu bar the program has.
 //
 // usage: bench_floorwindow TITLE TEXTFILE
+#include "ui/main/mainmenu.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 int main(int argc, char *argv[])
@@ -20,6 +23,7 @@ int main(int argc, char *argv[])
     auto *text = new QPlainTextEdit(&window);
     text->setPlainText(QString::fromUtf8(file.readAll()));
     window.setCentralWidget(text);
+    buildMainMenu(window.menuBar());
     window.setWindowTitle(QString::fromLocal8Bit(argv[1]));
     window.resize(1152, 720);
     window.show();

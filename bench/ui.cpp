@@ -9,8 +9,14 @@
 //                                              "program floor program-cpu floor-cpu" lines
 //        bench_ui memory BOOK                  VmHWM (kB) after a find and a query
 // Cold figures: firstfind (a text that does not occur), firststep (the first Find Next,
-// to a later section), firstquery, headers (the index's first opening).
-// Warm figures: query, findinpage.
+// to a later section), firstquery, headers (the index's first opening), firstmessage (a text
+// that does not occur, to its message box on screen: real boxes on both sides).
+// Warm figures: query, findinpage, failedfind (Enter on a text that does not occur, the
+// message recorded), findstep (Find Next from the first page to a later section).
+#include "app/fixedtables.h"
+#include "app/settings.h"
+#include "platform/qtprompter.h"
+#include "platform/seams.h"
 #include "tests/mainwindowharness.h"
 #include "ui/kit/textbox.h"
 
@@ -22,11 +28,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -88,22 +97,41 @@ long peakMemoryKb()
     return -1;
 }
 
-// The main window over a copy of the book, the first page shown.
+// The main window over a copy of the book, the first page shown; its messages recorded, or
+// shown in real boxes.
 struct Program
 {
     MainWindowHarness harness;
+    QtPrompter boxes;
 
-    explicit Program(const char *book)
+    explicit Program(const char *book, bool realBoxes = false)
     {
         if (!QDir().mkpath(harness.dir.filePath("home/Vestorin"))
             || !QFile::copy(QString::fromLocal8Bit(book), harness.bookPath()))
             fail("cannot copy the book");
-        if (!harness.start())
+        if (!realBoxes && !harness.start())
             fail("the main window does not start");
+        if (realBoxes)
+            startWithBoxes();
         harness.window->resize(1152, 720);
         if (!QTest::qWaitForWindowExposed(harness.window.get()))
             fail("the main window is not shown");
         harness.window->repaint();
+    }
+    // As the harness starts the window, with the program's own message boxes.
+    void startWithBoxes()
+    {
+        MainWindowHarness &h = harness;
+        QDir().mkpath(h.dir.filePath("cwd"));
+        InitFixedTables(h.state);
+        LoadSettings(h.store, h.state);
+        h.window = std::make_unique<frmMain>(
+            h.state, Seams{boxes, h.store, h.dialogs, h.printer, h.clock},
+            CandidateRoots{h.dir.filePath("home"), h.dir.filePath("data"), h.dir.filePath("cwd")});
+        if (!h.window->Load())
+            fail("the main window does not start");
+        h.window->show();
+        h.window->openBook();
     }
     template <typename T> T *control(const char *name) const
     {
@@ -276,8 +304,61 @@ struct FloorWindow
     void paint() { QCoreApplication::processEvents(); }
 };
 
+// Each message box is closed once it is on screen (its window exposed and painted); the time
+// the first one got there is kept.
+class BoxCloser : public QObject
+{
+public:
+    explicit BoxCloser(double startedAt)
+        : m_startedAt(startedAt)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    double shownAfterMs() const { return m_shownAfterMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        auto *window = qobject_cast<QWindow *>(watched);
+        QMessageBox *box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window && top->isVisible())
+                box = qobject_cast<QMessageBox *>(top);
+        if (box)
+            QTimer::singleShot(0, box, [this, box] {
+                if (m_shownAfterMs < 0)
+                    m_shownAfterMs = now(CLOCK_MONOTONIC) - m_startedAt;
+                box->done(QMessageBox::Ok);
+            });
+        return false;
+    }
+
+private:
+    double m_startedAt;
+    double m_shownAfterMs = -1;
+};
+
+// From the Enter key to the first message box on screen.
+Timing toFirstBox(const std::function<void()> &work)
+{
+    const double cpu = now(CLOCK_PROCESS_CPUTIME_ID);
+    BoxCloser closer(now(CLOCK_MONOTONIC));
+    work();
+    if (closer.shownAfterMs() < 0)
+        fail("no message box was shown");
+    return {closer.shownAfterMs(), now(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+}
+
 Timing coldProgram(const std::string &figure, const char *book)
 {
+    if (figure == "firstmessage") {
+        Program program(book, true);
+        return toFirstBox([&] {
+            program.pressEnterIn(kAbsent);
+        });
+    }
     Program program(book);
     if (figure == "firstfind")
         return timed([&] {
@@ -317,6 +398,17 @@ Timing coldFloor(const std::string &figure, const char *book)
         fail("cannot copy the book");
     RawBook raw(copy.toLocal8Bit().constData());
     FloorWindow floor(raw.page(1));
+    if (figure == "firstmessage")
+        return toFirstBox([&] {
+            raw.scan(2, [](const std::string &body) {
+                return holds(body, kAbsent);
+            });
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Vestorins"),
+                            QStringLiteral("There were no more paragraphs found containing your "
+                                           "search text."),
+                            QMessageBox::Ok, &floor.window);
+            box.exec();
+        });
     if (figure == "firstfind")
         return timed([&] {
             raw.scan(2, [](const std::string &body) {
@@ -476,6 +568,54 @@ int warmFindInPage(const char *book, int rounds)
     return 0;
 }
 
+// Warm finds from the first page, the book searched once already: the program's Enter in the
+// find box against memmem over the bodies kept lowered and the caret set in a bare window.
+// A failed find leaves the page as it was; a step shows the section found.
+int warmFind(const char *book, int rounds, bool step)
+{
+    Program program(book);
+    const char *text = step ? kLater : kAbsent;
+    program.pressEnterIn(text);
+    RawBook raw(book);
+    raw.scan(1, [](const std::string &) {
+        return false;
+    });
+    const QString first = raw.page(1);
+    FloorWindow floor(first);
+    const std::vector<std::string> bodies = std::move(raw.kept);
+    const std::string needle = lowered(text, int(std::strlen(text)));
+    auto *find = program.control<QLineEdit>("txtFind");
+    for (int i = -1; i < rounds; ++i) {
+        program.harness.set().moveFirst();
+        program.paint();
+        floor.box->setPlainText(first);
+        floor.paint();
+        const Timing a = timed([&] {
+            QTest::keyClick(find, Qt::Key_Return);
+            program.paint();
+        });
+        const Timing b = timed([&] {
+            int found = 0;
+            for (size_t at = 1; at < bodies.size() && !found; ++at)
+                if (holds(bodies[at], needle.c_str()))
+                    found = int(at) + 1;
+            if (found) {
+                floor.show(raw.page(found), QString::fromLatin1(text));
+            } else {
+                QTextCursor cursor = floor.box->textCursor();
+                cursor.setPosition(0);
+                floor.box->setTextCursor(cursor);
+            }
+            floor.paint();
+        });
+        if (program.harness.currentId() != (step ? 7 : 1))
+            fail("the find went elsewhere");
+        if (i >= 0)
+            printRound(a, b);
+    }
+    return 0;
+}
+
 int memory(const char *book)
 {
     Program program(book);
@@ -502,6 +642,8 @@ int main(int argc, char *argv[])
     }
     if (argc == 4 && figure == "query")
         return warmQuery(argv[2], std::max(1, std::atoi(argv[3])));
+    if (argc == 4 && (figure == "failedfind" || figure == "findstep"))
+        return warmFind(argv[2], std::max(1, std::atoi(argv[3])), figure == "findstep");
     if (argc == 4 && figure == "findinpage")
         return warmFindInPage(argv[2], std::max(1, std::atoi(argv[3])));
     std::fprintf(stderr, "usage: see the top of bench/ui.cpp\n");

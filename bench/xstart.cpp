@@ -175,5 +175,12 @@ int main(int argc, char *argv[])
     }
     std::printf("%.2f %ld %.2f\n", std::chrono::duration<double, std::milli>(shown - start).count(),
                 memory, cpu);
+    // On the same clock as the program's own start trace.
+    auto monotonic = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    std::fprintf(stderr,
+                 "exec at monotonic %.3f, first paint of the captioned window seen at %.3f\n",
+                 monotonic(start), monotonic(shown));
     return 0;
 }

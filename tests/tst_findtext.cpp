@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -65,6 +68,8 @@ private slots:
     void buttonsStepThroughTheBook_data();
     void buttonsStepThroughTheBook();
     void failedFindReturnsWithItsMessage();
+    void failedFindKeepsThePageLaidOut_data();
+    void failedFindKeepsThePageLaidOut();
     void emptyFindText_data();
     void emptyFindText();
     void enterFindsAndCollapsesTheSelection();
@@ -134,6 +139,51 @@ void tst_FindText::failedFindReturnsWithItsMessage()
     h.press(Previous);
     QCOMPARE(h.currentId(), 1);
     QCOMPARE(h.prompter.messages.size(), 2);
+}
+
+void tst_FindText::failedFindKeepsThePageLaidOut_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("next") << int(Next);
+    QTest::newRow("previous") << int(Previous);
+    QTest::newRow("first") << int(First);
+    QTest::newRow("last") << int(Last);
+}
+
+// The page comes back as a newly shown page does, without being laid out again.
+void tst_FindText::failedFindKeepsThePageLaidOut()
+{
+    QFETCH(int, button);
+    FindHarness h;
+    QStringList lines;
+    for (int n = 1; n <= 200; ++n)
+        lines.append(QString("Line %1 of a long section.").arg(n));
+    h.store.write("Settings", "ParagraphsPerPage", "2");
+    QVERIFY(h.writeBook({{1, 10, "I", lines.join("\r\n"), QString()},
+                         {2, 11, "II", "Short.", QString()},
+                         {3, 12, "III", "Another.", QString()}}));
+    QVERIFY(h.start() && QTest::qWaitForWindowActive(h.window.get()));
+    TextBox *page = h.txtMain();
+    const QString text = h.page();
+    const QString caption = h.window->windowTitle();
+    const int line = int(text.indexOf("Line 150 "));
+    page->select(line, 4);
+    QVERIFY(page->verticalScrollBar()->value() > 0);
+    const int revision = page->document()->revision();
+    QSignalSpy changes(page->document(), &QTextDocument::contentsChange);
+
+    h.txtFind()->setText("absent");
+    h.press(button);
+    QCOMPARE(h.prompter.texts().last(), kNoMoreParagraphs);
+    QCOMPARE(h.currentId(), 1);
+    QCOMPARE(h.page(), text);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(page->document()->revision(), revision);
+    QCOMPARE(page->selStart(), 0);
+    QCOMPARE(page->selLength(), 0);
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+    QCOMPARE(h.window->windowTitle(), caption);
+    QVERIFY(page->hasFocus());
 }
 
 void tst_FindText::emptyFindText_data()

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -85,6 +86,17 @@ void TextBox::checkEdit()
     emit editRefused(why);
 }
 
+void TextBox::showFromStart()
+{
+    // Setting a cursor asks the layout where its line is: only a moved caret pays for that.
+    if (QTextCursor cursor = textCursor(); cursor.position() != 0 || cursor.anchor() != 0) {
+        cursor.setPosition(0);
+        setTextCursor(cursor);
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
 const std::vector<TextBox::Block> &TextBox::blocks() const
 {
     if (m_blocks.empty()) {
@@ -157,8 +169,14 @@ QString TextBox::selText() const
 void TextBox::select(int start, int length)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(toDocument(start));
-    cursor.setPosition(toDocument(start + length), QTextCursor::KeepAnchor);
+    const int anchor = toDocument(start);
+    const int position = toDocument(start + length);
+    if (cursor.anchor() == anchor && cursor.position() == position) {
+        ensureCursorVisible();
+        return;
+    }
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 

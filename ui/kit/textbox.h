@@ -19,6 +19,9 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // As a newly set text is shown: the caret at the start, nothing selected, scrolled to the
+    // top. The laid-out text stays as it is.
+    void showFromStart();
 
     // For the note box: an edit that would take text() past the note limits (notelength.h) is
     // undone, and editRefused() says why.

@@ -350,16 +350,19 @@ void frmMain::ShowPage()
 {
     if (m_state.PageBusy)
         return;
-    {
+    m_state.PageBusy = true;
+    const ComposedPage page =
+        composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
+    // The page shown again (a failed find goes back to it) keeps its layout; only a new one
+    // is laid out, under the hourglass.
+    if (page.text == txtMain->text()) {
+        txtMain->showFromStart();
+    } else {
         BusyCursor busy;
-        txtMain->clear();
-        m_state.PageBusy = true;
-        const ComposedPage page =
-            composePage(datMain->recordset(), m_state.displaySettings.ParagraphsPerPage);
         txtMain->setText(page.text);
-        SetPageCaption(page.firstPage, page.lastPage);
-        m_state.PageBusy = false;
     }
+    SetPageCaption(page.firstPage, page.lastPage);
+    m_state.PageBusy = false;
     const QString findText = txtFind->text();
     const int start = findTextSelectionStart(txtMain->text(), findText);
     if (start > 0) {

@@ -2,13 +2,13 @@
 #include "ui/main/frmsplash.h"
 
 #include "app/titles.h"
+#include "platform/fontfamily.h"
 #include "ui/kit/twips.h"
 #include "ui/kit/centerform.h"
 #include "ui/kit/contrast.h"
 #include "ui/kit/formcontrols.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,7 +117,7 @@ frmSplash::frmSplash(QWidget *parent)
     // Where no face of that name is installed, it stands for the face the windows' controls
     // have loaded already, rather than one a font search would load for the title alone.
     const QString titleFamily = QStringLiteral("MS Sans Serif");
-    if (QFont::substitutes(titleFamily).isEmpty() && !QFontDatabase::hasFamily(titleFamily))
+    if (QFont::substitutes(titleFamily).isEmpty() && !fontFamilyInstalled(titleFamily))
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
     QFont titleFont(titleFamily);
     titleFont.setPointSizeF(twips::fontPoints(18));

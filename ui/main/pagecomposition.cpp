@@ -17,11 +17,23 @@ QString fieldText(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+// One section onto the page, its body cut `room` characters on: what lies beyond the length
+// limit would be cut off anyway, and a body that is cut still takes the page past the limit.
+void appendSection(QString &page, const QVariant &roman, const QVariant &body, qsizetype room)
+{
+    page += fieldText(roman).trimmed();
+    page += QStringLiteral(". ");
+    page += QStringView(fieldText(body)).left(std::max<qsizetype>(room, 0));
+    page += kParagraphEnd;
+}
+
 } // namespace
 
 QString sectionText(const QVariant &roman, const QVariant &body)
 {
-    return fieldText(roman).trimmed() + QStringLiteral(". ") + fieldText(body) + kParagraphEnd;
+    QString text;
+    appendSection(text, roman, body, fieldText(body).size());
+    return text;
 }
 
 QString limitPageLength(const QString &page)
@@ -73,8 +85,8 @@ ComposedPage composePage(const RecordSet &set, int sectionsPerPage)
     for (int ahead = 0; ahead < shown && text.size() <= kPageLengthLimit; ++ahead) {
         const bool read = set.isTextRead(ahead);
         page.complete = page.complete && read;
-        text +=
-            sectionText(set.field(roman, ahead), read ? set.field(body, ahead) : kUnreadSection);
+        appendSection(text, set.field(roman, ahead), read ? set.field(body, ahead) : kUnreadSection,
+                      kPageLengthLimit + 1 - text.size());
     }
     page.text = limitPageLength(text);
     const int lastAhead = sectionsPerPage <= 0 ? 0 : std::min(sectionsPerPage, available - 1);
