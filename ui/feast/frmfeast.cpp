@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/titles.h"
 #include "data/recordset.h"
+#include "ui/kit/buttonarray.h"
 #include "ui/kit/fixeddialog.h"
 #include "ui/kit/busycursor.h"
 #include "platform/clock.h"
@@ -161,15 +162,15 @@ void frmFeast::buildControls()
             cmdPreviousClick(k);
         });
     }
-    const char *outputCaptions[] = {"&Print", "&Save to Disk"};
-    const QPoint outputPlaces[] = {{840, 1050}, {1995, 1050}};
-    for (int i = 0; i < 2; ++i) {
-        cmdOutput[i] = button(arrayName(QStringLiteral("cmdOutput"), i),
-                              QString::fromLatin1(outputCaptions[i]), outputPlaces[i], famFeast[4]);
-        connect(cmdOutput[i], &QPushButton::clicked, this, [this, i] {
-            cmdOutputClick(i);
-        });
-    }
+    makeButtonArray(cmdOutput, QStringLiteral("cmdOutput"),
+                    {{0, "&Print", QRect(QPoint(840, 1050), kButton)},
+                     {1, "&Save to Disk", QRect(QPoint(1995, 1050), kButton)}},
+                    famFeast[4], [this](int i) {
+                        cmdOutputClick(i);
+                    });
+    // As every button of the wizard.
+    for (QPushButton *output : cmdOutput)
+        output->setAutoDefault(true);
     cmdcancel =
         button(QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), kNextAt, famFeast[4]);
     connect(cmdcancel, &QPushButton::clicked, this, &QWidget::close);

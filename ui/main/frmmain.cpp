@@ -150,7 +150,9 @@ void frmMain::buildControls()
                      {1, "&Previous", kCmdFindFirst.translated(825, 0)},
                      {2, "&First", kCmdFindFirst.translated(1650, 0)},
                      {3, "&Last", kCmdFindFirst.translated(2475, 0)}},
-                    famTextToLookFor);
+                    famTextToLookFor, [this](int i) {
+                        cmdFindClick(i);
+                    });
 
     famMove = frame(QStringLiteral("famMove"), QStringLiteral("Moving between pages"), client);
     datMain = new DataControl(QStringLiteral("Click here to move around"), famMove);
@@ -169,10 +171,11 @@ void frmMain::buildControls()
     cmdLocate->hide();
 
     famQuery = frame(QStringLiteral("famQuery"), QStringLiteral("Query"), client);
-    cmdQuery[0] = new QPushButton(QStringLiteral("&Query"), famQuery);
-    placeControl(cmdQuery[0], arrayName(QStringLiteral("cmdQuery"), 0), kCmdQuery0);
-    cmdQuery[1] = new QPushButton(QStringLiteral("&UnQuery"), famQuery);
-    placeControl(cmdQuery[1], arrayName(QStringLiteral("cmdQuery"), 1), kCmdQuery1);
+    makeButtonArray(cmdQuery, QStringLiteral("cmdQuery"),
+                    {{0, "&Query", kCmdQuery0}, {1, "&UnQuery", kCmdQuery1}}, famQuery,
+                    [this](int i) {
+                        cmdQueryClick(i);
+                    });
 
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
@@ -253,15 +256,7 @@ void frmMain::connectControls()
     route(m_menu.mnuTools, &frmMain::mnuToolsClick);
     route(m_menu.mnuEdit, &frmMain::mnuEditClick);
 
-    for (int i = 0; i < static_cast<int>(cmdFind.size()); ++i)
-        connect(cmdFind[i], &QPushButton::clicked, this, [this, i] {
-            cmdFindClick(i);
-        });
     txtFind->installEventFilter(this);
-    for (int i = 0; i < static_cast<int>(cmdQuery.size()); ++i)
-        connect(cmdQuery[i], &QPushButton::clicked, this, [this, i] {
-            cmdQueryClick(i);
-        });
     connect(cmdGoTo, &QPushButton::clicked, this, &frmMain::showHeaders);
 }
 
