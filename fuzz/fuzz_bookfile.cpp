@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     set.moveFirst();
     if (!set.eof()) {
         set.setCurrentNote(QStringLiteral("fuzz note"));
-        set.flushNotes();
+        // Refused or stored, both are answers; only a crash or a sanitizer report is a fault.
+        static_cast<void>(set.flushNotes());
     }
     return 0;
 }
