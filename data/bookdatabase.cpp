@@ -62,6 +62,28 @@ void keepNotesThroughPowerCuts(SqliteConnection &connection)
     connection.exec(QStringLiteral("PRAGMA synchronous = EXTRA"), nullptr);
 }
 
+// The record that holds section `section` now; `rowid` when it still does.
+bool recordOfSection(const SqliteConnection &connection, const QVariant &section, qint64 &rowid,
+                     QString *error)
+{
+    SqliteStatement select(connection,
+                           QStringLiteral("SELECT rowid FROM tblMain WHERE ID = ? LIMIT 2"));
+    select.bind(1, section);
+    std::vector<qint64> found;
+    while (select.step())
+        found.push_back(select.column(0).toLongLong());
+    if (!select.error().isEmpty() || found.size() != 1) {
+        if (error)
+            *error = !select.error().isEmpty() ? select.error()
+                     : found.empty() ? QStringLiteral("its section is no longer in the file")
+                                     : QStringLiteral("two records of the file hold its "
+                                                      "section");
+        return false;
+    }
+    rowid = found.front();
+    return true;
+}
+
 } // namespace
 
 BookDatabase::BookDatabase(QString path, SqliteConnection connection, FileIdentity identity)
@@ -106,17 +128,22 @@ std::unique_ptr<BookDatabase> BookDatabase::open(const QString &path, QString *e
     return book;
 }
 
-BookFileState BookDatabase::fileState() const
+BookFileState BookDatabase::stateOf(const FileIdentity &now) const
 {
-    const FileIdentity now = fileIdentity(m_path);
     if (!now.known)
         return BookFileState::Gone;
     return now == m_identity ? BookFileState::Same : BookFileState::Replaced;
 }
 
+BookFileState BookDatabase::fileState() const
+{
+    return stateOf(fileIdentity(m_path));
+}
+
 bool BookDatabase::followFile(QString *error)
 {
-    switch (fileState()) {
+    const FileIdentity identity = fileIdentity(m_path);
+    switch (stateOf(identity)) {
     case BookFileState::Same:
         return true;
     case BookFileState::Gone:
@@ -126,7 +153,6 @@ bool BookDatabase::followFile(QString *error)
     case BookFileState::Replaced:
         break;
     }
-    const FileIdentity identity = fileIdentity(m_path);
     SqliteConnection fresh;
     QString reason;
     if (!openChecked(m_path, fresh, &reason)) {
@@ -339,28 +365,6 @@ bool BookDatabase::commitNote(const Edit &edit, NoteWrite &result, QString *erro
     if (found != m_copyIndex.cend() && m_copy[*found].hasText)
         m_copy[*found].note = done.stored;
     result = done;
-    return true;
-}
-
-// The record that holds section `section` now; `rowid` when it still does.
-static bool recordOfSection(const SqliteConnection &connection, const QVariant &section,
-                            qint64 &rowid, QString *error)
-{
-    SqliteStatement select(connection,
-                           QStringLiteral("SELECT rowid FROM tblMain WHERE ID = ? LIMIT 2"));
-    select.bind(1, section);
-    std::vector<qint64> found;
-    while (select.step())
-        found.push_back(select.column(0).toLongLong());
-    if (!select.error().isEmpty() || found.size() != 1) {
-        if (error)
-            *error = !select.error().isEmpty() ? select.error()
-                     : found.empty() ? QStringLiteral("its section is no longer in the file")
-                                     : QStringLiteral("two records of the file hold its "
-                                                      "section");
-        return false;
-    }
-    rowid = found.front();
     return true;
 }
 

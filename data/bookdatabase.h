@@ -118,6 +118,7 @@ public:
 private:
     BookDatabase(QString path, SqliteConnection connection, FileIdentity identity);
     static bool openChecked(const QString &path, SqliteConnection &connection, QString *error);
+    BookFileState stateOf(const FileIdentity &now) const;
     bool copyIsCurrent() const;
     [[nodiscard]] bool readTextOfAll(QString *error) const;
     std::optional<qint64> dataVersion(QString *error) const;

@@ -23,21 +23,23 @@ const char *const kConflictForms[] = {
     R"(BASE \([^()]+'s conflicted copy \d{4}-\d{2}-\d{2}\)( \(\d+\))?EXT)",
 };
 
-bool isConflictName(const QString &name, const QFileInfo &book)
+// Every form for this book at once, so that a look at the folder makes one expression.
+QRegularExpression conflictNames(const QFileInfo &book)
 {
     const QString base = QRegularExpression::escape(book.completeBaseName());
     const QString ext = book.suffix().isEmpty()
                             ? QString()
                             : QRegularExpression::escape(QStringLiteral(".") + book.suffix());
+    QStringList forms;
     for (const char *form : kConflictForms) {
         QString pattern = QString::fromLatin1(form);
-        pattern.replace(QStringLiteral("BASE"), base).replace(QStringLiteral("EXT"), ext);
-        const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
-                                            QRegularExpression::CaseInsensitiveOption);
-        if (expression.match(name).hasMatch())
-            return true;
+        forms.append(
+            pattern.replace(QStringLiteral("BASE"), base).replace(QStringLiteral("EXT"), ext));
     }
-    return false;
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("(?:") + forms.join(QStringLiteral(")|(?:")) + QStringLiteral(")")),
+        QRegularExpression::CaseInsensitiveOption);
 }
 
 // A name in the folder of merged copies that no file bears yet.
@@ -56,10 +58,11 @@ QString freeNameIn(const QDir &folder, const QString &name)
 QStringList conflictCopiesOf(const QString &bookPath)
 {
     const QFileInfo book(bookPath);
+    const QRegularExpression copyName = conflictNames(book);
     QStringList found;
     const QStringList names = book.absoluteDir().entryList(QDir::Files, QDir::Name);
     for (const QString &name : names) {
-        if (isConflictName(name, book))
+        if (copyName.match(name).hasMatch())
             found.append(book.absoluteDir().filePath(name));
     }
     return found;

@@ -174,26 +174,6 @@ bool keep(SqliteConnection &connection, const QVariant &section, const QVariant 
     return true;
 }
 
-bool versions(const SqliteConnection &connection, const QVariant &section,
-              std::vector<Version> &found, QString *error)
-{
-    found.clear();
-    bool present = false;
-    if (!hasTable(connection, present, error))
-        return false;
-    if (!present)
-        return true;
-    SqliteStatement select(connection,
-                           QStringLiteral("SELECT ID, section, saved, note FROM tblNoteHistory "
-                                          "WHERE ?1 IS NULL OR section = ?1 ORDER BY section, ID"));
-    select.bind(1, section);
-    while (select.step()) {
-        found.push_back({select.column(0).toLongLong(), select.column(1),
-                         select.column(2).toString(), select.column(3)});
-    }
-    return !failed(select, error);
-}
-
 bool version(const SqliteConnection &connection, const QVariant &section, qint64 id, Version &kept,
              bool &found, QString *error)
 {

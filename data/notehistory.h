@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <vector>
-
 // Earlier versions of notes, kept in table tblNoteHistory of the book file beside tblMain:
 //   tblNoteHistory(ID INTEGER PRIMARY KEY, section INTEGER, saved TEXT, note TEXT)
 // `section` is tblMain.ID, `saved` the UTC time the text was replaced (ISO 8601), `note` the
@@ -42,12 +40,6 @@ struct Version
     QString saved;
     QVariant note;
 };
-
-// The versions kept of section `section` (tblMain.ID), or of every section when it is null,
-// by section and then oldest first. A file without tblNoteHistory has none; one whose
-// tblNoteHistory is not ours fails with `error` saying so.
-bool versions(const SqliteConnection &connection, const QVariant &section,
-              std::vector<Version> &found, QString *error);
 
 // Version `id` of section `section` alone; `found` is false when that section has no such
 // version.

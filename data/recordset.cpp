@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -367,12 +368,24 @@ void RecordSet::lookForOtherWrites()
     }
 }
 
-RecordSet::Row *RecordSet::rowOf(qint64 rowid)
+const RecordSet::Row *RecordSet::rowOf(qint64 rowid) const
 {
     const auto found = std::find_if(m_rows.begin(), m_rows.end(), [rowid](const Row &row) {
         return row.data.rowid == rowid;
     });
     return found == m_rows.end() ? nullptr : &*found;
+}
+
+RecordSet::Row *RecordSet::rowOf(qint64 rowid)
+{
+    return const_cast<Row *>(std::as_const(*this).rowOf(rowid));
+}
+
+QString RecordSet::sectionName(qint64 rowid, const QVariant &section) const
+{
+    const Row *row = rowOf(rowid);
+    const QString numeral = row ? row->data.roman.toString().trimmed() : QString();
+    return numeral.isEmpty() ? section.toString() : numeral;
 }
 
 bool RecordSet::flushNotes()
@@ -411,8 +424,7 @@ bool RecordSet::writeNotes(bool retryFailed)
                 // box's older text over it.
                 currentRewritten |= row == currentRow() && written.stored != QVariant(pending.text);
             }
-            const QString name =
-                row ? row->data.roman.toString().trimmed() : QString::number(rowid);
+            const QString name = sectionName(rowid, pending.section);
             if (written.keptBoth)
                 keptBoth << name;
             carried << name;
@@ -422,8 +434,7 @@ bool RecordSet::writeNotes(bool retryFailed)
         // Every move tries again; the reader hears of each note's failure once.
         if (failure.isEmpty() && !m_reportedFailures.contains(rowid)) {
             failure = error;
-            const Row *row = rowOf(rowid);
-            failedSection = row ? row->data.roman.toString().trimmed() : pending.section.toString();
+            failedSection = sectionName(rowid, pending.section);
         }
         m_reportedFailures.insert(rowid);
     }
@@ -463,14 +474,8 @@ BookFileState RecordSet::followBookFile()
 QList<UnsavedNote> RecordSet::unsavedNotes() const
 {
     QList<UnsavedNote> notes;
-    for (auto pending = m_pendingNotes.cbegin(); pending != m_pendingNotes.cend(); ++pending) {
-        const auto row = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) {
-            return r.data.rowid == pending.key();
-        });
-        const QString numeral =
-            row == m_rows.end() ? QString() : row->data.roman.toString().trimmed();
-        notes.append({numeral.isEmpty() ? pending->section.toString() : numeral, pending->text});
-    }
+    for (auto pending = m_pendingNotes.cbegin(); pending != m_pendingNotes.cend(); ++pending)
+        notes.append({sectionName(pending.key(), pending->section), pending->text});
     return notes;
 }
 

@@ -147,7 +147,10 @@ private:
     void lookForOtherWrites();
     // Before the current record changes: pending notes written, notes changed elsewhere read.
     void leave();
+    const Row *rowOf(qint64 rowid) const;
     Row *rowOf(qint64 rowid);
+    // How the reader names the section of record `rowid`: its numeral, or `section`, its ID.
+    QString sectionName(qint64 rowid, const QVariant &section) const;
     Row *currentRow();
     void moveTo(int position);
     void find(const Criterion &criterion, int start, int step);

@@ -3,7 +3,7 @@
 // open program, lock files that travel, and conflict copies.
 #include "data/booklock.h"
 #include "data/conflictcopies.h"
-#include "data/notehistory.h"
+#include "data/sqlite.h"
 #include "fixturebook.h"
 #include "mainwindowharness.h"
 #include "platform/fileidentity.h"
@@ -56,13 +56,18 @@ QString notice(const MainWindowHarness &h)
     return h.control<NoticeBar>("noticeBar")->text();
 }
 
+// The versions kept in the file; none where it has no history table yet.
 int historyRows(const QString &path)
 {
     SqliteConnection connection;
     if (!connection.open(path, SQLITE_OPEN_READONLY, nullptr))
         return -1;
-    std::vector<NoteHistory::Version> found;
-    return NoteHistory::versions(connection, {}, found, nullptr) ? int(found.size()) : -1;
+    SqliteStatement table(connection, "SELECT count(*) FROM sqlite_master WHERE name = "
+                                      "'tblNoteHistory'");
+    if (!table.step() || table.column(0).toInt() == 0)
+        return 0;
+    SqliteStatement rows(connection, "SELECT count(*) FROM tblNoteHistory");
+    return rows.step() ? rows.column(0).toInt() : -1;
 }
 
 } // namespace
