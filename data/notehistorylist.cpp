@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <QStringDecoder>
 
 #include <limits>
