@@ -6,58 +6,97 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr qsizetype kLineLength = 60;
-// Enough of a note's beginning, past its leading blanks, to find its first line in.
-constexpr int kStartRead = 4 * kLineLength;
+// How much of a text, past its leading blanks, is decoded to find its first line in; the rest
+// only when that beginning cannot tell.
+constexpr qsizetype kStartBytes = 1024;
 
-// The first line of `text`, which may be only the beginning of the note (`cut`).
-QString firstLine(const QVariant &note, bool cut)
+// The first line of `text` as listed, or nothing when `text` is only the beginning of the note
+// (not `whole`) and what follows could change the line.
+std::optional<QString> firstLine(QStringView text, bool whole)
 {
-    if (NoteHistory::isNoNote(note))
-        return u"(no note)"_s;
-    const QString text = note.toString().trimmed();
-    qsizetype end = 0;
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    if (start == text.size())
+        return whole ? std::optional(u"(no note)"_s) : std::nullopt;
+    qsizetype end = start;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
         ++end;
-    QString line = printable(text.left(end)).trimmed();
-    const bool more = cut || end < text.size() || line.size() > kLineLength;
+    qsizetype after = end;
+    while (after < text.size() && text[after].isSpace())
+        ++after;
+    QString line = printable(text.sliced(start, end - start).toString()).trimmed();
+    const bool more = after < text.size() || line.size() > kLineLength;
+    if (!more && !whole)
+        return std::nullopt;
     line.truncate(kLineLength);
     return more ? line.trimmed() + u" …"_s : line;
+}
+
+QStringDecoder storedText()
+{
+    // As SqliteStatement::column reads a text: a leading byte-order mark is kept.
+    return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+}
+
+// firstLineOf a stored text, from its UTF-8 bytes: a long note is decoded only as far as needed.
+QString firstLineOfText(QByteArrayView utf8)
+{
+    qsizetype from = 0;
+    while (from < utf8.size() && (utf8[from] == ' ' || (utf8[from] >= '\t' && utf8[from] <= '\r')))
+        ++from;
+    QStringDecoder decode = storedText();
+    if (utf8.size() - from > kStartBytes) {
+        if (const std::optional<QString> line =
+                firstLine(QString(decode(utf8.sliced(from, kStartBytes))), false))
+            return *line;
+        decode.resetState();
+    }
+    return *firstLine(QString(decode(utf8.sliced(from))), true);
 }
 
 } // namespace
 
 bool listVersions(const SqliteConnection &connection, const QVariant &section, ListOrder order,
-                  const std::function<void(const ListedVersion &)> &row, QString *error)
+                  NoteLengths lengths, const std::function<void(const ListedVersion &)> &row,
+                  QString *error)
 {
     bool present = false;
     if (!NoteHistory::hasTable(connection, present, error))
         return false;
     if (!present)
         return true;
-    // Only the beginning of each text is read: a listing of long notes holds none of them.
+    // One section's versions are a lookup in the index; a condition that also admits every
+    // section would scan all of it.
     SqliteStatement select(
-        connection, u"SELECT ID, section, saved, substr(ltrim(note, char(32, 9, 10, 13)), 1, %1), "
-                    "length(note), note IS NULL, length(ltrim(note, char(32, 9, 10, 13))) > %1 "
-                    "FROM tblNoteHistory WHERE ?1 IS NULL OR section = ?1 "
-                    "ORDER BY section, ID %2"_s.arg(kStartRead)
-                        .arg(order == ListOrder::NewestFirst ? u"DESC"_s : u"ASC"_s));
-    select.bind(1, section);
+        connection,
+        u"SELECT ID, section, saved, note%1 FROM tblNoteHistory %2ORDER BY section, ID %3"_s.arg(
+            lengths == NoteLengths::Counted ? u", length(note)"_s : QString(),
+            section.isNull() ? QString() : u"WHERE section = ? "_s,
+            order == ListOrder::NewestFirst ? u"DESC"_s : u"ASC"_s));
+    if (!section.isNull())
+        select.bind(1, section);
+    LocalTimes localTime;
     ListedVersion listed;
     while (select.step()) {
         listed.id = select.column(0).toLongLong();
         listed.section = select.column(1);
-        listed.saved = select.column(2).toString();
-        listed.firstLine = firstLine(select.column(5).toBool() ? QVariant() : select.column(3),
-                                     select.column(6).toBool());
-        listed.length = select.column(4).toLongLong();
+        listed.replaced = select.isText(2) ? localTime.ofUtf8(select.text(2))
+                                           : localTime(select.column(2).toString());
+        listed.firstLine =
+            select.isText(3) ? firstLineOfText(select.text(3)) : firstLineOf(select.column(3));
+        if (lengths == NoteLengths::Counted)
+            listed.length = select.column(4).toLongLong();
         row(listed);
     }
     if (select.error().isEmpty())
@@ -68,33 +107,39 @@ bool listVersions(const SqliteConnection &connection, const QVariant &section, L
 
 QString firstLineOf(const QVariant &note)
 {
-    return firstLine(note, false);
+    return note.isNull() ? u"(no note)"_s : *firstLine(note.toString(), true);
 }
 
 QString LocalTimes::operator()(const QString &saved)
+{
+    return ofUtf8(saved.toUtf8());
+}
+
+QString LocalTimes::ofUtf8(QByteArrayView saved)
 {
     // As keep() writes it: "2026-12-25T19:07:57.123Z".
     const auto digits = [&saved](qsizetype from, qsizetype count) {
         int value = 0;
         for (qsizetype i = from; i < from + count; ++i) {
-            if (!saved[i].isDigit())
+            if (saved[i] < '0' || saved[i] > '9')
                 return -1;
-            value = value * 10 + saved[i].digitValue();
+            value = value * 10 + (saved[i] - '0');
         }
         return value;
     };
-    const bool layout = saved.size() == 24 && saved[4] == u'-' && saved[7] == u'-'
-                        && saved[10] == u'T' && saved[13] == u':' && saved[16] == u':'
-                        && saved[19] == u'.' && saved[23] == u'Z';
+    const bool layout = saved.size() == 24 && saved[4] == '-' && saved[7] == '-' && saved[10] == 'T'
+                        && saved[13] == ':' && saved[16] == ':' && saved[19] == '.'
+                        && saved[23] == 'Z';
     const QDate date = layout ? QDate(digits(0, 4), digits(5, 2), digits(8, 2)) : QDate();
     const int hour = layout ? digits(11, 2) : -1;
     const int minute = layout ? digits(14, 2) : -1;
     const int second = layout ? digits(17, 2) : -1;
     if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
         || second > 59 || digits(20, 3) < 0) {
-        const QDateTime time = QDateTime::fromString(saved, Qt::ISODateWithMs);
+        const QString text = storedText()(saved);
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
         return time.isValid() ? time.toTimeZone(m_zone).toString(u"yyyy-MM-dd HH:mm:ss"_s)
-                              : printable(saved);
+                              : printable(text);
     }
     constexpr qint64 kDay = 24 * 60 * 60;
     constexpr qint64 kUnixDay = 2440588; // the Julian day of 1970-01-01
@@ -107,7 +152,7 @@ QString LocalTimes::operator()(const QString &saved)
     int day = 0;
     QDate::fromJulianDay(days + kUnixDay).getDate(&year, &month, &day);
     if (year < 0 || year > 9999)
-        return QDateTime::fromString(saved, Qt::ISODateWithMs)
+        return QDateTime::fromString(QString::fromLatin1(saved), Qt::ISODateWithMs)
             .toTimeZone(m_zone)
             .toString(u"yyyy-MM-dd HH:mm:ss"_s);
     char text[] = "0000-00-00 00:00:00";

@@ -3,6 +3,7 @@
 
 #include "data/sqlite.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QTimeZone>
 #include <QVariant>
@@ -14,18 +15,21 @@ struct ListedVersion
 {
     qint64 id = 0;
     QVariant section;
-    QString saved;     // as kept: the UTC time it was replaced, ISO 8601
+    QString replaced;  // when it was replaced, in the reader's local time (LocalTimes)
     QString firstLine; // firstLineOf its text
-    qint64 length = 0; // characters
+    qint64 length = 0; // characters, when the listing counts them
 };
 
 enum class ListOrder { OldestFirst, NewestFirst };
+// Counting a text's characters reads all of it; a listing of first lines need not.
+enum class NoteLengths { Uncounted, Counted };
 
 // Calls `row` for each version kept of section `section` (tblMain.ID), or of every section when
 // it is null, by section and then in `order`, as each is read. A file without tblNoteHistory
 // has none.
 bool listVersions(const SqliteConnection &connection, const QVariant &section, ListOrder order,
-                  const std::function<void(const ListedVersion &)> &row, QString *error);
+                  NoteLengths lengths, const std::function<void(const ListedVersion &)> &row,
+                  QString *error);
 
 // The first line of a note's text as one line of a listing: "(no note)" for none.
 QString firstLineOf(const QVariant &note);
@@ -37,6 +41,8 @@ class LocalTimes
 {
 public:
     QString operator()(const QString &saved);
+    // The same of a time kept as these UTF-8 bytes.
+    QString ofUtf8(QByteArrayView saved);
 
 private:
     int offsetAt(qint64 utcMs);

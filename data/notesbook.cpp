@@ -94,7 +94,11 @@ bool readSectionNote(const SqliteConnection &connection, qint64 rowid, QVariant 
 QString printable(QString text)
 {
     for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        // Printable ASCII, most of any text, needs no look-up.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            continue;
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
             c = u' ';
     }
     return text;

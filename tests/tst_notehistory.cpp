@@ -494,6 +494,13 @@ void tst_NoteHistory::historyFirstLineOfLongNotes_data()
     QTest::newRow("blanks alone") << QString(500, ' ') << "(no note)";
     QTest::newRow("a long note of short lines")
         << QString("A line\r\n").repeated(5000) << "A line …";
+    // Whether more follows is only known past the blanks that fill the beginning of the note.
+    QTest::newRow("one short line, then only blanks") << "abc" + QString(5000, ' ') << "abc";
+    QTest::newRow("a second line after many blanks") << "abc\n" + QString(5000, ' ') + "def"
+                                                     << "abc …";
+    QTest::newRow("many wide blanks first") << QString(5000, QChar(0x3000)) + "\nlate"
+                                            << "late";
+    QTest::newRow("wide blanks alone") << QString(5000, QChar(0x3000)) << "(no note)";
 }
 
 void tst_NoteHistory::historyFirstLineOfLongNotes()

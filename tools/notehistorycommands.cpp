@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +31,12 @@ bool columnWidths(const SqliteConnection &connection, const QVariant &section,
         return false;
     if (!any)
         return true;
-    SqliteStatement sections(connection, u"SELECT section, max(ID) FROM tblNoteHistory WHERE ?1 "
-                                         "IS NULL OR section = ?1 GROUP BY section"_s);
-    sections.bind(1, section);
+    // As listVersions: one section's is a lookup.
+    SqliteStatement sections(
+        connection, u"SELECT section, max(ID) FROM tblNoteHistory %1GROUP BY "
+                    "section"_s.arg(section.isNull() ? QString() : u"WHERE section = ? "_s));
+    if (!section.isNull())
+        sections.bind(1, section);
     any = false;
     while (sections.step()) {
         any = true;
@@ -87,15 +92,30 @@ bool listHistory(const QString &book, const QString &section,
     }
     line(padded(u"Section"_s, nameWidth) + u"  "_s + padded(u"Version"_s, numberWidth) + u"  "_s
          + padded(u"Replaced"_s, 19) + u"  Text before"_s);
-    LocalTimes localTime;
+    for (QString &name : names)
+        name = padded(name, nameWidth);
+    // One text for every row, so that printing one makes no new one.
+    QString text;
+    const auto pad = [&text](qsizetype to) {
+        text.resize(std::max(text.size(), to), u' ');
+    };
     const bool listed = listVersions(
-        file.connection(), id, ListOrder::OldestFirst,
+        file.connection(), id, ListOrder::OldestFirst, NoteLengths::Uncounted,
         [&](const ListedVersion &version) {
-            line(padded(names.value(version.section.toLongLong(),
-                                    u"ID "_s + version.section.toString()),
-                        nameWidth)
-                 + u"  "_s + QString::number(version.id).rightJustified(numberWidth) + u"  "_s
-                 + padded(localTime(version.saved), 19) + u"  "_s + version.firstLine);
+            text.resize(0);
+            const auto name = names.constFind(version.section.toLongLong());
+            text += name != names.cend() ? *name : u"ID "_s + version.section.toString();
+            pad(nameWidth);
+            char number[24];
+            const char *end = std::to_chars(number, std::end(number), version.id).ptr;
+            pad(text.size() + 2 + numberWidth - (end - number));
+            text += QLatin1StringView(number, end);
+            text += u"  "_s;
+            text += version.replaced;
+            pad(text.size() + 19 - version.replaced.size());
+            text += u"  "_s;
+            text += version.firstLine;
+            line(text);
         },
         error);
     return listed || unreadable();

@@ -109,14 +109,12 @@ frmNoteVersions::frmNoteVersions(const SqliteConnection &book, const QString &pa
 void frmNoteVersions::fill()
 {
     lstVersions->clear();
-    LocalTimes localTime;
     QString error;
     const bool read = listVersions(
-        m_book, m_section, ListOrder::NewestFirst,
+        m_book, m_section, ListOrder::NewestFirst, NoteLengths::Counted,
         [&](const ListedVersion &version) {
-            auto *item =
-                new QTreeWidgetItem(lstVersions, {localTime(version.saved), version.firstLine,
-                                                  QString::number(version.length)});
+            auto *item = new QTreeWidgetItem(lstVersions, {version.replaced, version.firstLine,
+                                                           QString::number(version.length)});
             item->setData(0, Qt::UserRole, version.id);
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         },
