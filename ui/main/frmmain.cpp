@@ -856,7 +856,10 @@ void frmMain::cmdFindClick(int index)
         break;
     }
     if (set.noMatch()) {
-        set.setBookmark(saved);
+        // A find that finds nothing leaves the set where it was: only a handler that moved it
+        // meanwhile is undone, so the page is not shown twice.
+        if (set.bookmark() != saved)
+            set.setBookmark(saved);
         m_seams.prompter.information(
             QStringLiteral("There were no more paragraphs found containing your search text."));
         return;
