@@ -590,6 +590,9 @@ int warmFind(const char *book, int rounds, bool step)
         program.paint();
         floor.box->setPlainText(first);
         floor.paint();
+        // Both resets drawn and taken by the display server before a step is timed, or the
+        // first step waits for the server to take the floor's whole new page.
+        QGuiApplication::sync();
         const Timing a = timed([&] {
             QTest::keyClick(find, Qt::Key_Return);
             program.paint();

@@ -70,6 +70,8 @@ private slots:
     void failedFindReturnsWithItsMessage();
     void failedFindKeepsThePageLaidOut_data();
     void failedFindKeepsThePageLaidOut();
+    void failedFindWritesTheEditedNoteAndStays_data();
+    void failedFindWritesTheEditedNoteAndStays();
     void emptyFindText_data();
     void emptyFindText();
     void enterFindsAndCollapsesTheSelection();
@@ -184,6 +186,36 @@ void tst_FindText::failedFindKeepsThePageLaidOut()
     QCOMPARE(page->verticalScrollBar()->value(), 0);
     QCOMPARE(h.window->windowTitle(), caption);
     QVERIFY(page->hasFocus());
+}
+
+void tst_FindText::failedFindWritesTheEditedNoteAndStays_data()
+{
+    failedFindKeepsThePageLaidOut_data();
+}
+
+// The find writes the note being edited before it searches, and finding nothing moves the
+// set nowhere: it is told of one reposition, and the note box keeps the edit.
+void tst_FindText::failedFindWritesTheEditedNoteAndStays()
+{
+    QFETCH(int, button);
+    FindHarness h;
+    QVERIFY(h.startFindBook());
+    h.set().findFirst(IdEquals{3});
+    auto *note = h.control<TextBox>("txtNote");
+    note->setFocus();
+    QTest::keyClicks(note, "Kept while finding");
+    QCOMPARE(storedNote(h.bookPath(), 3).toString(), QString());
+    const QString page = h.page();
+    QSignalSpy repositioned(&h.set(), &RecordSet::repositioned);
+
+    h.txtFind()->setText("absent");
+    h.press(button);
+    QCOMPARE(h.prompter.texts().last(), kNoMoreParagraphs);
+    QCOMPARE(storedNote(h.bookPath(), 3).toString(), QString("Kept while finding"));
+    QCOMPARE(repositioned.count(), 1);
+    QCOMPARE(h.currentId(), 3);
+    QCOMPARE(h.page(), page);
+    QCOMPARE(note->text(), QString("Kept while finding"));
 }
 
 void tst_FindText::emptyFindText_data()

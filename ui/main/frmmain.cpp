@@ -836,7 +836,6 @@ void frmMain::cmdFindClick(int index)
         return;
     }
     RecordSet &set = datMain->recordset();
-    const RecordBookmark saved = set.bookmark();
     txtMain->setFocus();
     const BodyContains criterion{text.trimmed()};
     switch (index) {
@@ -855,8 +854,8 @@ void frmMain::cmdFindClick(int index)
         set.findLast(criterion);
         break;
     }
+    // A find that finds nothing leaves the set where it was, its page shown again.
     if (set.noMatch()) {
-        set.setBookmark(saved);
         m_seams.prompter.information(
             QStringLiteral("There were no more paragraphs found containing your search text."));
         return;
