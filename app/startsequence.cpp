@@ -9,11 +9,13 @@
 #include "app/starttrace.h"
 #include "data/booklocation.h"
 #include "platform/exithook.h"
+#include "platform/fontwarmup.h"
 #include "platform/seams.h"
 #include "platform/terminationsignals.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/frmsplash.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -76,6 +78,12 @@ int runProgram(const Seams &seams)
         LoadSettings(seams.settings, state);
     });
     traceStart("settings");
+
+    // The font list is read on a thread of its own while this one asks whether a screen
+    // reader listens, which may wait a while for the session bus.
+    const std::jthread fontDatabase = warmUpFontDatabase();
+    static_cast<void>(QAccessible::isActive());
+    traceStart("screen reader asked");
 
     auto splash = std::make_unique<frmSplash>();
     if (startTraced())

@@ -296,8 +296,14 @@ QString finishInterruptedConversion(const QString &path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    const QStringList work =
-        folder.entryList({kWorkPattern + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Compared by hand: a name filter is an expression made anew for every folder looked in.
+    // A conversion's work folder is a real folder: a link is none of ours, and leaving links
+    // out spares a look at what each of them points to.
+    QStringList work =
+        folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    work.removeIf([](const QString &name) {
+        return !name.startsWith(kWorkPattern);
+    });
     if (work.isEmpty())
         return {};
     BookLock lock(path, BookLock::Holder::Program);

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 // The name forms, with BASE and EXT for the book's name without and with its suffix.
@@ -58,11 +60,17 @@ QString freeNameIn(const QDir &folder, const QString &name)
 QStringList conflictCopiesOf(const QString &bookPath)
 {
     const QFileInfo book(bookPath);
-    const QRegularExpression copyName = conflictNames(book);
+    std::optional<QRegularExpression> copyName;
     QStringList found;
     const QStringList names = book.absoluteDir().entryList(QDir::Files, QDir::Name);
     for (const QString &name : names) {
-        if (copyName.match(name).hasMatch())
+        // Every form says "conflict": the expression is made only for a name that does, so a
+        // folder without copies, as at nearly every start, makes none.
+        if (!name.contains(QLatin1String("conflict"), Qt::CaseInsensitive))
+            continue;
+        if (!copyName)
+            copyName = conflictNames(book);
+        if (copyName->match(name).hasMatch())
             found.append(book.absoluteDir().filePath(name));
     }
     return found;

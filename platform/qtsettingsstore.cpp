@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <algorithm>
-
 namespace {
 
 const QString kName = QStringLiteral("Vestorin");
@@ -40,23 +38,35 @@ QtSettingsStore::QtSettingsStore()
     m_settings.setFallbacksEnabled(false);
 }
 
+const QHash<QString, QString> &QtSettingsStore::storedKeys(const QString &section) const
+{
+    const auto cached = m_storedKeys.constFind(section);
+    if (cached != m_storedKeys.cend())
+        return *cached;
+    QHash<QString, QString> keys;
+    m_settings.beginGroup(section);
+    const QStringList stored = m_settings.childKeys();
+    m_settings.endGroup();
+    // Of two spellings of one key, the first the file lists answers, as it did before.
+    for (auto it = stored.crbegin(); it != stored.crend(); ++it)
+        keys.insert(it->toLower(), *it);
+    return *m_storedKeys.insert(section, keys);
+}
+
 QString QtSettingsStore::read(const QString &section, const QString &key,
                               const QString &defaultValue) const
 {
-    m_settings.beginGroup(section);
-    const QStringList keys = m_settings.childKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(), [&key](const QString &stored) {
-        return sameKey(stored, key);
-    });
+    const QString found = storedKeys(section).value(key.toLower());
     QString value = defaultValue;
-    if (found != keys.end()) {
-        const QVariant stored = m_settings.value(*found);
+    if (!found.isEmpty()) {
+        m_settings.beginGroup(section);
+        const QVariant stored = m_settings.value(found);
         // An unquoted comma in a hand-edited file splits the text into a list.
         value = stored.userType() == QMetaType::QStringList
                     ? stored.toStringList().join(QStringLiteral(", "))
                     : stored.toString();
+        m_settings.endGroup();
     }
-    m_settings.endGroup();
     return value;
 }
 
@@ -70,6 +80,7 @@ void QtSettingsStore::write(const QString &section, const QString &key, const QS
     }
     m_settings.setValue(key, value);
     m_settings.endGroup();
+    m_storedKeys.remove(section);
 }
 
 bool QtSettingsStore::flush(QString *problem)

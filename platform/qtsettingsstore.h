@@ -3,6 +3,7 @@
 
 #include "platform/settingsstore.h"
 
+#include <QHash>
 #include <QSettings>
 
 // The per-user INI file of organisation and application "Vestorin"
@@ -18,5 +19,10 @@ public:
     bool flush(QString *problem) override;
 
 private:
+    // The keys of `section` as the file spells them, by their lower-case form: looked up once
+    // per section rather than once per key read.
+    const QHash<QString, QString> &storedKeys(const QString &section) const;
+
     mutable QSettings m_settings;
+    mutable QHash<QString, QHash<QString, QString>> m_storedKeys;
 };

@@ -180,8 +180,11 @@ void frmMain::buildControls()
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
-    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box.
-    cmbGoto->setFont(narrowFont(8));
+    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box. Numerals
+    // need no other face for a missing character, and the start looks for none.
+    QFont numerals = narrowFont(8);
+    numerals.setStyleStrategy(QFont::NoFontMerging);
+    cmbGoto->setFont(numerals);
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 

@@ -121,6 +121,8 @@ frmSplash::frmSplash(QWidget *parent)
         QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
     QFont titleFont(titleFamily);
     titleFont.setPointSizeF(twips::fontPoints(18));
+    // The title's letters are in any face: the start looks for no other to fill in.
+    titleFont.setStyleStrategy(QFont::NoFontMerging);
     lblTitle->setFont(titleFont);
     QPalette palette = lblTitle->palette();
     palette.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x80, 0x80), Qt::white));
