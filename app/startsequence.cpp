@@ -9,13 +9,13 @@
 #include "app/starttrace.h"
 #include "data/booklocation.h"
 #include "platform/exithook.h"
-#include "platform/fontwarmup.h"
 #include "platform/seams.h"
+#include "platform/sessionbus.h"
 #include "platform/terminationsignals.h"
+#include "ui/main/firstwindowfonts.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/frmsplash.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -79,11 +79,14 @@ int runProgram(const Seams &seams)
     });
     traceStart("settings");
 
-    // The font list is read on a thread of its own while this one asks whether a screen
-    // reader listens, which may wait a while for the session bus.
-    const std::jthread fontDatabase = warmUpFontDatabase();
-    static_cast<void>(QAccessible::isActive());
-    traceStart("screen reader asked");
+    // The first window asks on the session bus whether a screen reader listens, which can wait
+    // a while: the bus is connected on a thread of its own while this one loads the fonts the
+    // first windows show.
+    const std::jthread sessionBus = connectSessionBus();
+    containStep([&] {
+        loadFirstWindowFonts(state.displaySettings);
+    });
+    traceStart("fonts loaded");
 
     auto splash = std::make_unique<frmSplash>();
     if (startTraced())

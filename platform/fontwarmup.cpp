@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontwarmup.h"
 
-#include <QFontDatabase>
-#include <QStringList>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(ORSAVINE_PLAIN_PLATFORM)
@@ -25,10 +23,3 @@ std::jthread warmUpFonts()
 }
 
 #endif
-
-std::jthread warmUpFontDatabase()
-{
-    return std::jthread([] {
-        static_cast<void>(QFontDatabase::families());
-    });
-}

@@ -7,8 +7,3 @@
 // connects to the display: the first text the program lays out finds it read. Join the thread
 // before the first window is made.
 std::jthread warmUpFonts();
-
-// Reads Qt's list of the installed fonts on a thread of its own; the list is kept for every
-// thread, so the first window finds it read. Needs the application object, and the thread is
-// joined before that goes.
-std::jthread warmUpFontDatabase();

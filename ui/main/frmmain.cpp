@@ -24,6 +24,7 @@
 #include "ui/kit/displayfont.h"
 #include "ui/kit/formcontrols.h"
 #include "ui/main/frmabout.h"
+#include "ui/main/firstwindowfonts.h"
 #include "ui/main/frmnoteversions.h"
 #include "ui/main/notebar.h"
 #include "ui/main/notesfromfile.h"
@@ -85,9 +86,7 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
-    QFont small = box->font();
-    small.setPointSizeF(twips::fontPoints(8));
-    box->setFont(small);
+    box->setFont(frameFont(box->font()));
     return box;
 }
 
@@ -180,11 +179,7 @@ void frmMain::buildControls()
     famGoTo = frame(QStringLiteral("famGoTo"), QStringLiteral("Go To..."), client);
     cmbGoto = new QComboBox(famGoTo);
     placeControl(cmbGoto, QStringLiteral("cmbGoto"), kCmbGoto);
-    // The longest numerals, LXXXVIII and CXXXVIII, show whole in the narrow box. Numerals
-    // need no other face for a missing character, and the start looks for none.
-    QFont numerals = narrowFont(8);
-    numerals.setStyleStrategy(QFont::NoFontMerging);
-    cmbGoto->setFont(numerals);
+    cmbGoto->setFont(numeralsFont());
     cmdGoTo = new QPushButton(QStringLiteral("&Headers"), famGoTo);
     placeControl(cmdGoTo, QStringLiteral("cmdGoTo"), kCmdGoTo);
 

@@ -2,13 +2,12 @@
 #include "ui/main/frmsplash.h"
 
 #include "app/titles.h"
-#include "platform/fontfamily.h"
 #include "ui/kit/twips.h"
 #include "ui/kit/centerform.h"
 #include "ui/kit/contrast.h"
 #include "ui/kit/formcontrols.h"
+#include "ui/main/firstwindowfonts.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -114,16 +113,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblTitle = new QLabel(picSplash);
     placeControl(lblTitle, QStringLiteral("lblTitle"), QRect(105, 525, 4215, 960));
     lblTitle->setAlignment(Qt::AlignCenter);
-    // Where no face of that name is installed, it stands for the face the windows' controls
-    // have loaded already, rather than one a font search would load for the title alone.
-    const QString titleFamily = QStringLiteral("MS Sans Serif");
-    if (QFont::substitutes(titleFamily).isEmpty() && !fontFamilyInstalled(titleFamily))
-        QFont::insertSubstitution(titleFamily, QFontInfo(QApplication::font()).family());
-    QFont titleFont(titleFamily);
-    titleFont.setPointSizeF(twips::fontPoints(18));
-    // The title's letters are in any face: the start looks for no other to fill in.
-    titleFont.setStyleStrategy(QFont::NoFontMerging);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(splashTitleFont());
     QPalette palette = lblTitle->palette();
     palette.setColor(QPalette::WindowText, readableOn(QColor(0xFF, 0x80, 0x80), Qt::white));
     lblTitle->setPalette(palette);

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <thread>
+
+// Connects to the session bus on a thread of its own. The first window asks on it whether a
+// screen reader listens, and where no bus runs yet one is started for the display, which takes
+// a while: meanwhile the start goes on with what needs no bus. Needs the application object;
+// the thread is joined before that goes.
+std::jthread connectSessionBus();
