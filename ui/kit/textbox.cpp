@@ -4,6 +4,8 @@
 #include "ui/kit/notelength.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -54,10 +56,23 @@ void TextBox::setText(const QString &text)
     // A note keeps its own line ends: LF alone stays LF alone.
     m_lineEnd = !text.contains(kLineEnd) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
                                                                              : kLineEnd;
+    takePendingSize();
     m_settingText = true;
     setPlainText(QString(text).replace(kLineEnd, QStringLiteral("\n")));
     m_settingText = false;
     m_lastTaken = this->text();
+}
+
+void TextBox::takePendingSize()
+{
+    // The box first, which sizes its viewport; the viewport's size is the text's width.
+    for (QWidget *widget : {static_cast<QWidget *>(this), viewport()}) {
+        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
 }
 
 void TextBox::checkEdit()

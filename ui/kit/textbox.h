@@ -49,6 +49,9 @@ protected:
 
 private:
     void checkEdit();
+    // A box not shown yet learns its size only when it is shown, so a text given to it before
+    // would be laid out at a width it never has, and again when shown: it takes its size now.
+    void takePendingSize();
 
     // Where a block of the document starts, there and in text().
     struct Block

@@ -54,6 +54,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -315,6 +316,12 @@ void frmMain::sizeToScreen()
     move(screenSize.width() / 20, y());
     move(x(), screenSize.height() / 20);
     resize(width(), screenSize.height() * 9 / 10);
+    // Not shown yet, the window has no size events: it is laid out now, so that the first page
+    // is laid out in the boxes it is shown in.
+    if (!isVisible()) {
+        layout()->activate();
+        resizeHandler();
+    }
 }
 
 void frmMain::applyDisplaySettingsToBoxes()
