@@ -108,6 +108,7 @@ private slots:
     void booleanConversion_data();
     void booleanConversion();
     void handEditedIniIsReadAndLeftWithOneSpellingPerKey();
+    void readAfterWriteOnOneStoreSeesTheWrite();
     void fileReadWithFaultsIsSavedWithoutAlarm_data();
     void fileReadWithFaultsIsSavedWithoutAlarm();
     void failedWriteNamesTheFileAndWhy();
@@ -445,6 +446,19 @@ void tst_Settings::handEditedIniIsReadAndLeftWithOneSpellingPerKey()
     LoadSettings(QtSettingsStore(), reloaded);
     QCOMPARE(reloaded.communityName, state.communityName);
     QCOMPARE(reloaded.displaySettings.FontName, state.displaySettings.FontName);
+}
+
+void tst_Settings::readAfterWriteOnOneStoreSeesTheWrite()
+{
+    // The store keeps each section's spellings once read; a write must not leave them stale.
+    QtSettingsStore store;
+    const QString section = QStringLiteral("Settings");
+    QCOMPARE(store.read(section, QStringLiteral("FontName"), QStringLiteral("absent")),
+             QStringLiteral("absent"));
+    store.write(section, QStringLiteral("FontName"), QStringLiteral("Arial"));
+    QCOMPARE(store.read(section, QStringLiteral("fontname"), QString()), QStringLiteral("Arial"));
+    store.write(section, QStringLiteral("FONTNAME"), QStringLiteral("Courier"));
+    QCOMPARE(store.read(section, QStringLiteral("FontName"), QString()), QStringLiteral("Courier"));
 }
 
 void tst_Settings::fileReadWithFaultsIsSavedWithoutAlarm_data()
