@@ -151,6 +151,7 @@ private slots:
     void interruptedConversionIsPutRight_data();
     void interruptedConversionIsPutRight();
     void programFinishesAnInterruptedConversion();
+    void linkNamedLikeAWorkFolderIsLeftAlone();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void missingToolLeavesTheBook();
@@ -414,6 +415,26 @@ void tst_AccessBook::interruptedConversionIsPutRight()
     } else if (!locked) {
         QCOMPARE(fileBytes(book), original);
     }
+}
+
+void tst_AccessBook::linkNamedLikeAWorkFolderIsLeftAlone()
+{
+    // A folder of the reader's elsewhere, reached from the book's folder by a link that only
+    // looks like a conversion's work folder: nothing in it is put right or removed.
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QVERIFY(writeFixtureBook(dir.filePath("Vestorin.mdb"), plainSections(3)));
+    for (const auto &[name, bytes] : {std::pair{"book", QByteArray("Vestorin.mdb")},
+                                      std::pair{"letter.txt", QByteArray("mine")}}) {
+        QFile file(elsewhere.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const QString link = dir.filePath(".Vestorin-convert-XyZ987");
+    QVERIFY(QFile::link(elsewhere.path(), link));
+
+    QCOMPARE(finishInterruptedConversion(dir.filePath("Vestorin.mdb")), QString());
+    QCOMPARE(fileBytes(elsewhere.filePath("letter.txt")), QByteArray("mine"));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void tst_AccessBook::programFinishesAnInterruptedConversion()
