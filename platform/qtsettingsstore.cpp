@@ -24,9 +24,10 @@ QString writeFailure(const QString &path)
     return QStringLiteral("the file cannot be written (is the disk full?)");
 }
 
-bool sameKey(const QString &a, const QString &b)
+// Keys are the same whatever their case: a hand-edited file may spell one otherwise.
+QString keyForm(const QString &key)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return key.toLower();
 }
 
 } // namespace
@@ -49,14 +50,14 @@ const QHash<QString, QString> &QtSettingsStore::storedKeys(const QString &sectio
     m_settings.endGroup();
     // Of two spellings of one key, the first the file lists answers, as it did before.
     for (auto it = stored.crbegin(); it != stored.crend(); ++it)
-        keys.insert(it->toLower(), *it);
+        keys.insert(keyForm(*it), *it);
     return *m_storedKeys.insert(section, keys);
 }
 
 QString QtSettingsStore::read(const QString &section, const QString &key,
                               const QString &defaultValue) const
 {
-    const QString found = storedKeys(section).value(key.toLower());
+    const QString found = storedKeys(section).value(keyForm(key));
     QString value = defaultValue;
     if (!found.isEmpty()) {
         m_settings.beginGroup(section);
@@ -75,7 +76,7 @@ void QtSettingsStore::write(const QString &section, const QString &key, const QS
     m_settings.beginGroup(section);
     const QStringList keys = m_settings.childKeys();
     for (const QString &stored : keys) {
-        if (stored != key && sameKey(stored, key))
+        if (stored != key && keyForm(stored) == keyForm(key))
             m_settings.remove(stored);
     }
     m_settings.setValue(key, value);

@@ -5,8 +5,8 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QResizeEvent>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
