@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/bodyquery.h"
+#include "data/bookdatabase.h"
+#include "data/sqlite.h"
 #include "mainwindowharness.h"
 #include "ui/kit/twips.h"
 #include "ui/feast/frmfeast.h"
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -189,6 +194,7 @@ private slots:
     void selectionOnlyListsFiveHundred();
     void chosenWritingsFollowTheList();
     void nothingSelected();
+    void writingLockedAwayIsNotTakenEmpty();
     void selectionCancelAndCloseBox();
     void printGivesOnePagePerWriting();
     void printCancelledOrFailing();
@@ -592,6 +598,46 @@ void tst_FeastWizard::nothingSelected()
     QCOMPARE(h.prompter.messages[0].title, QString("Orsavine"));
     QVERIFY(h.state.ChosenWritings.isEmpty());
     QCOMPARE(h.stepNumber(), QString("4 of 5"));
+}
+
+// The list is filled while another program holds the book: OK takes no writing without its
+// text, and takes it once the book is free again.
+void tst_FeastWizard::writingLockedAwayIsNotTakenEmpty()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vestorin.mdb");
+    QVERIFY(writeFixtureBook(path, themeBook()));
+    QString error;
+    const std::unique_ptr<BookDatabase> book = BookDatabase::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    RecordSet set(*book);
+    set.setQuerySource(BodyQuery("unity"));
+    QVERIFY(set.refresh());
+    SqliteConnection other;
+    QVERIFY(other.open(path, SQLITE_OPEN_READWRITE, &error));
+    QVERIFY(other.exec("BEGIN EXCLUSIVE; UPDATE tblMain SET page = page", &error));
+
+    AppState state;
+    state.ChosenWritings = {"earlier"};
+    RecordingPrompter prompter;
+    frmFeastSelect dialog(state, set, prompter, "Lyon", "Glory (April 9)");
+    dialog.show();
+    dialog.findChild<QListWidget *>("lstFeast")->item(0)->setSelected(true);
+    auto *ok = dialog.findChild<QPushButton *>("cmdFeastSelect(1)");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompter.texts(),
+             QStringList{"The writings cannot be taken now: another program holds the book "
+                         "locked, and the text of section I could not be read yet. Nothing is "
+                         "lost. Try again once the other program has let go of the book."});
+    QVERIFY(state.ChosenWritings.isEmpty());
+
+    QVERIFY(other.exec("COMMIT", &error));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(state.ChosenWritings,
+             QStringList{"Lyon  -  The Feast of Glory (April 9)\r\n\r\nI  Unity of mankind\r\n\r\n"
+                         "Orsavine p.12"});
 }
 
 void tst_FeastWizard::selectionCancelAndCloseBox()

@@ -45,6 +45,15 @@ QString feastEntryText(const QString &communityName, const QString &feastItem,
            + programTitle() + QStringLiteral(" p.") + page.toString();
 }
 
+QString feastUnreadMessage(const QVariant &roman)
+{
+    return QStringLiteral("The writings cannot be taken now: another program holds the book "
+                          "locked, and the text of section ")
+           + roman.toString().trimmed()
+           + QStringLiteral(" could not be read yet. Nothing is lost. Try again once the other "
+                            "program has let go of the book.");
+}
+
 QString feastDocumentText(const QStringList &entries)
 {
     QString document;

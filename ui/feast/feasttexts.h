@@ -21,5 +21,8 @@ QString feastListLine(const QVariant &roman, const QVariant &page, const QVarian
 QString feastEntryText(const QString &communityName, const QString &feastItem,
                        const QVariant &roman, const QVariant &body, const QVariant &page);
 
+// Why the writings picked cannot be taken yet: the text of section `roman` could not be read.
+QString feastUnreadMessage(const QVariant &roman);
+
 // The whole Feast document: every entry followed by the page-break marker between empty lines.
 QString feastDocumentText(const QStringList &entries);

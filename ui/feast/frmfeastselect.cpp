@@ -84,6 +84,13 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
         m_feastSet.findFirst(IdEquals{FeastListIDs.at(line)});
         if (m_feastSet.noMatch())
             continue;
+        // A writing without its text would print as if it were whole.
+        if (!m_feastSet.isTextRead()) {
+            m_state.ChosenWritings.clear();
+            m_prompter.information(feastUnreadMessage(m_feastSet.field(QStringLiteral("roman"))),
+                                   programTitle());
+            return;
+        }
         m_state.ChosenWritings.append(feastEntryText(
             m_communityName, m_feastItem, m_feastSet.field(QStringLiteral("Roman")),
             m_feastSet.field(QStringLiteral("body")), m_feastSet.field(QStringLiteral("page"))));
