@@ -9,6 +9,7 @@
 #include "platform/qtsettingsstore.h"
 #include "platform/qtsystemdialogs.h"
 #include "platform/seams.h"
+#include "platform/sessionbus.h"
 #include "platform/sharedprinter.h"
 #include "platform/windowsystem.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     }
     chooseWindowSystem();
     std::jthread fonts = warmUpFonts();
+    std::jthread sessionBus = connectSessionBus();
     QApplication app(argc, argv);
     traceStart("application object");
     if (fonts.joinable())
@@ -40,5 +42,9 @@ int main(int argc, char *argv[])
     QtSystemDialogs dialogs(printer);
     QtPagePrinter pagePrinter(printer);
     QtClock clock;
-    return runProgram({prompter, settings, dialogs, pagePrinter, clock});
+    const int code = runProgram({prompter, settings, dialogs, pagePrinter, clock});
+    // Before the application object goes.
+    if (sessionBus.joinable())
+        sessionBus.join();
+    return code;
 }

@@ -10,7 +10,6 @@
 #include "data/booklocation.h"
 #include "platform/exithook.h"
 #include "platform/seams.h"
-#include "platform/sessionbus.h"
 #include "platform/terminationsignals.h"
 #include "ui/main/firstwindowfonts.h"
 #include "ui/main/frmmain.h"
@@ -79,10 +78,7 @@ int runProgram(const Seams &seams)
     });
     traceStart("settings");
 
-    // The first window asks on the session bus whether a screen reader listens, which can wait
-    // a while: the bus is connected on a thread of its own while this one loads the fonts the
-    // first windows show.
-    const std::jthread sessionBus = connectSessionBus();
+    // Before the first window, which waits for the session bus where that is still connecting.
     containStep([&] {
         loadFirstWindowFonts(state.displaySettings);
     });

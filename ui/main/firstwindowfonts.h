@@ -6,7 +6,8 @@
 #include <QFont>
 
 // The fonts of the splash and of the main window's first page, in one place: the windows take
-// theirs from here, and the start loads them all while it waits for the session bus.
+// theirs from here, and the start loads them all before its first window, while the session
+// bus may still be connecting.
 
 // The frames' captions and what the frames hold: `base` at 8 points.
 QFont frameFont(QFont base);
