@@ -3,6 +3,7 @@
 // open program, lock files that travel, and conflict copies.
 #include "data/booklock.h"
 #include "data/conflictcopies.h"
+#include "data/notehistory.h"
 #include "data/sqlite.h"
 #include "fixturebook.h"
 #include "mainwindowharness.h"
@@ -62,9 +63,10 @@ int historyRows(const QString &path)
     SqliteConnection connection;
     if (!connection.open(path, SQLITE_OPEN_READONLY, nullptr))
         return -1;
-    SqliteStatement table(connection, "SELECT count(*) FROM sqlite_master WHERE name = "
-                                      "'tblNoteHistory'");
-    if (!table.step() || table.column(0).toInt() == 0)
+    bool present = false;
+    if (!NoteHistory::hasTable(connection, present, nullptr))
+        return -1;
+    if (!present)
         return 0;
     SqliteStatement rows(connection, "SELECT count(*) FROM tblNoteHistory");
     return rows.step() ? rows.column(0).toInt() : -1;
